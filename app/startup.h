@@ -1,0 +1,13 @@
+#pragma once
+
+class QWidget;
+class QString;
+
+// Start-up of the session from the suite's command line (the program's
+// arguments joined with blanks).
+void IniciarSesion();
+void IniContable();
+void PrepararVentana(QWidget* window);
+
+// One keyed value of a command line ("@Server" ...), "" when absent.
+QString ExtraerClave(const QString& commandLine, const QString& key);

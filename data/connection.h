@@ -1,0 +1,75 @@
+#pragma once
+
+#include "dialect.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariantList>
+#include <memory>
+
+// What the suite's command line names: which database, and who.
+// server selects the kind:
+//   ""  or "sqlite"           SQLite file named by database
+//   "pg:HOST[:PORT]"          PostgreSQL database on that server
+//   "odbc:DSN" or "DRIVER=…"  an ODBC data source (database, when given, is
+//                             the database to use on it)
+struct ConnectionValues {
+    QString server;
+    QString database;
+    QString user;
+    QString password;
+};
+
+// One open database connection and its dialect. Every value a statement uses
+// is a bound parameter ("?" placeholders, bound in order).
+class Connection {
+public:
+    // Opens the connection; throws DataError with a clear text when it cannot.
+    static std::unique_ptr<Connection> open(const ConnectionValues& values);
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    const Dialect& dialect() const { return *dialect_; }
+    DbKind kind() const { return dialect_->kind(); }
+    const ConnectionValues& values() const { return values_; }
+
+    // Runs a statement that returns no rows; answers the number of rows affected.
+    int execute(const QString& sql, const QVariantList& binds = {});
+    // First column of the first row, or a null QVariant when there is no row.
+    QVariant scalar(const QString& sql, const QVariantList& binds = {});
+
+    // Transactions. A transaction begun while one is open joins it: only the
+    // outermost commit or rollback reaches the database.
+    void begin();
+    void commit();
+    void rollback();
+    bool inTransaction() const { return depth_ > 0; }
+
+    // For the data layer (RecordSet) only: screens never touch QtSql.
+    QSqlDatabase database() const;
+
+private:
+    Connection(QString qtName, ConnectionValues values, std::unique_ptr<Dialect> dialect);
+
+    QString qtName_;
+    ConnectionValues values_;
+    std::unique_ptr<Dialect> dialect_;
+    int depth_ = 0;
+    bool failed_ = false; // a statement failed inside the open transaction
+};
+
+// Scoped transaction: rolls back unless commit() was called, so a scope left
+// by an error leaves nothing of its work behind.
+class Transaction {
+public:
+    explicit Transaction(Connection& connection);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    void commit();
+
+private:
+    Connection& connection_;
+    bool done_ = false;
+};

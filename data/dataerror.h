@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <QByteArray>
+#include <exception>
+
+// A failure of the data layer. The numbers the screens act on have names;
+// any other failure carries the database's own text.
+class DataError : public std::exception {
+public:
+    enum Number : int {
+        NoCurrentRow = 3021,   // reading or writing a field with no current row
+        ItemNotFound = 3265,   // no field of that name in the row set
+        ChangedByOther = 3197, // the row was changed or removed by another operator since read
+        RowReferenced = 3200,  // other rows refer to this one (foreign key)
+        WrongType = 3421,      // a value of the wrong type for its column
+        DatabaseFailure = 3146 // any other failure; the description is the database's text
+    };
+
+    DataError(int number, QString description);
+
+    int number() const noexcept { return number_; }
+    const QString& description() const noexcept { return description_; }
+    const char* what() const noexcept override { return utf8_.constData(); }
+
+private:
+    int number_;
+    QString description_;
+    QByteArray utf8_;
+};

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+
+// The kinds of database the program speaks to. ODBC sources are spoken to in
+// the dialect of the database behind them.
+enum class DbKind { Sqlite, Postgres, SqlServer };
+
+// Every SQL difference between the kinds that the program's statements meet
+// lives here; statements are written once and ask the dialect for the parts
+// that differ.
+class Dialect {
+public:
+    virtual ~Dialect() = default;
+
+    virtual DbKind kind() const = 0;
+
+    // A complete statement "SELECT <body>" that returns at most the first n rows.
+    // body is what follows SELECT, e.g. "* FROM MA_CUENTAS WHERE TITULO = 0".
+    virtual QString selectFirst(int n, const QString& body) const = 0;
+
+    // Length of a text expression (LEN / LENGTH).
+    virtual QString length(const QString& expr) const = 0;
+
+    // An expression converted to a whole number (CONVERT(INT, x)).
+    virtual QString toInt(const QString& expr) const = 0;
+
+    // A table, column or alias name, quoted when it holds anything but letters,
+    // digits and "_" (e.g. "MA_CASH-DETALLE", "CUENTA-DESDE", "C COSTOS").
+    virtual QString name(const QString& identifier) const = 0;
+
+    // LTRIM(RTRIM(expr)): how codes are compared on every kind.
+    QString trim(const QString& expr) const { return QStringLiteral("LTRIM(RTRIM(%1))").arg(expr); }
+
+    static const Dialect& forKind(DbKind kind);
+};

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+#include <exception>
+#include <functional>
+
+class QWidget;
+
+// Reports trapped errors to the operator and offers small text helpers.
+class ErrorReporter {
+public:
+    static ErrorReporter& instance();
+
+    // Shows the error (number, text, procedure) with Reintentar / Ignorar /
+    // Anular and answers 4 (retry), 5 (go on) or 3 (leave).
+    int ReportError(const std::exception& error, const QString& procedure);
+    void PrepareErrorHandling(bool flag);
+
+    // A Null value becomes the empty text; anything else its text.
+    QString NullToEmpty(const QVariant& value) const;
+    // Every occurrence of find replaced (removed without a replacement).
+    QString ReplaceText(const QString& text, const QString& find, const QString& replacement = {}) const;
+    // Amount from its text ("1.234,56", "1234.56", "-12"); 0 when not a number.
+    double TextToMoney(const QString& text) const;
+    // The text cut or padded with blanks on the right to width characters.
+    QString FitToWidth(const QString& text, int width) const;
+    // The folder the program runs from, as FolderInfo takes it.
+    QString FolderPath() const;
+    // Centres a screen on the desktop after a load or a change of size.
+    void PlaceForm(QWidget* screen, int mode);
+
+private:
+    ErrorReporter() = default;
+};
+
+// Runs the steps of a procedure under ReportError: a failing step is reported
+// under the procedure's name; retry runs it again, go-on goes on with the next
+// step, leave ends the procedure.
+//
+//   ErrorSteps steps(QStringLiteral("Form_Load"));
+//   if (!steps.run([&] { IniciarSesion(); })) return;
+class ErrorSteps {
+public:
+    explicit ErrorSteps(QString procedure) : procedure_(std::move(procedure)) {}
+    // false when the operator chose to leave the procedure.
+    bool run(const std::function<void()>& step);
+    // The error number of the last reported failure (0 when none).
+    int lastError() const { return lastError_; }
+
+private:
+    QString procedure_;
+    int lastError_ = 0;
+};

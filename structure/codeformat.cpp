@@ -1,0 +1,1 @@
+#include "codeformat.h"

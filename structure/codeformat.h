@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+#include <array>
+
+// The six level widths of account codes and the positions where each level
+// ends (1-based), all 16-bit as the suite keeps them.
+struct AccountStructure {
+    std::array<qint16, 6> count{}; // characters of level k (index k-1)
+    qint16 totalCount = 0;
+    std::array<qint16, 6> end{};   // last position of level k
+    qint16 totalEnd = 0;
+};
+
+// A width parameter read as a leading number (blanks skipped, "" or no
+// number gives 0), rounded half to even; throws std::overflow_error beyond 16 bits.
+qint16 ParseWidth(const QString& text);
+// Counts and ends from the six widths; throws std::overflow_error on 16-bit overflow.
+AccountStructure StructureFromWidths(const std::array<qint16, 6>& widths);
+
+// The code shown with "-" between its levels (the sixth level follows the
+// fifth without one); a code no longer than level 1 is only trimmed.
+QString FormatCode(const QString& code, const AccountStructure& s);
+
+// The character to let through for a typed one: letters (ñ included) become
+// capitals when upper is set; everything else passes unchanged.
+QChar AdjustKey(QChar ch, bool upper);

@@ -1,0 +1,1 @@
+#include "estructura.h"

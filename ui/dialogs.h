@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <memory>
+#include <optional>
+#include <vector>
+
+// Everything that asks or tells the operator goes through Dialogs. The
+// program installs QtDialogs; tests install ScriptedDialogs, which records
+// every call and answers from a queue, so no test waits on a window.
+
+enum class MsgIcon { None, Information, Question, Exclamation, Critical };
+enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel };
+enum class MsgAnswer { Ok, Cancel, Yes, No };
+
+struct Message {
+    QString text;
+    MsgIcon icon = MsgIcon::None;
+    MsgButtons buttons = MsgButtons::Ok;
+    MsgAnswer defaultButton = MsgAnswer::Ok; // Yes for YesNo unless given
+    QString title;
+};
+
+// Answers of the error report: retry the failing step, go on with the next
+// one, leave the procedure.
+enum ReportAnswer : int { Retry = 4, GoOn = 5, Leave = 3 };
+
+// A list the operator picks one row from (lookups, account picker).
+struct LookupRequest {
+    QString title;
+    QStringList columns;      // headers
+    QList<QStringList> rows;  // cell texts
+    int keyColumn = 0;        // the column whose value a pick hands back
+};
+
+// A read-only table window (spreadsheet view of a query).
+struct SheetRequest {
+    QString title;
+    QStringList columns;
+    QList<QVariantList> rows;
+};
+
+// One node of an account tree: its key ("C" + code), its text, and the index
+// of its parent in the same list (-1 for a top node). Parents come first.
+struct TreeNode {
+    QString key;
+    QString text;
+    int parent = -1;
+};
+
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+
+    virtual MsgAnswer message(const Message& m) = 0;
+    // Shows number, text and procedure with Reintentar / Ignorar / Anular.
+    virtual int errorReport(int number, const QString& description, const QString& procedure) = 0;
+    // Index of the picked row, or nothing when the operator gave up.
+    virtual std::optional<int> lookup(const LookupRequest& request) = 0;
+    virtual void sheet(const SheetRequest& request) = 0;
+    virtual void hierarchy(const QString& title, const std::vector<TreeNode>& nodes) = 0;
+
+    // The installed implementation (QtDialogs until another is installed).
+    static Dialogs& get();
+    static void install(std::unique_ptr<Dialogs> dialogs);
+};
+
+// Title of messages that the program titles with its own name.
+QString ApplicationTitle();
+
+// Shorthand for Dialogs::get().message(...).
+MsgAnswer MsgBox(const QString& text, MsgIcon icon, MsgButtons buttons, const QString& title,
+                 std::optional<MsgAnswer> defaultButton = std::nullopt);

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QLineEdit>
+#include <functional>
+
+// A field box of a screen's control array: a line edit bound to a column
+// (dataField), with its lookup source (tag) and its name in messages (toolTip).
+//
+// Key hooks, in the order a key meets them:
+//  - keyDown(key): before the box handles the key (Tab and Backtab included);
+//    answer true to consume the key.
+//  - keyPress(ch): the character a key types; answer the character to let
+//    through, or a null QChar to discard it.
+//  - keyUp(key, text): after the key is released.
+class FieldBox : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit FieldBox(QWidget* parent = nullptr);
+
+    QString dataField() const { return dataField_; }
+    void setDataField(const QString& name) { dataField_ = name; }
+    QString tag() const { return tag_; }
+    void setTag(const QString& tag) { tag_ = tag; }
+
+    std::function<bool(int key)> keyDown;
+    std::function<QChar(QChar ch)> keyPress;
+    std::function<void(int key, const QString& text)> keyUp;
+
+signals:
+    void focused();
+
+protected:
+    bool event(QEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void keyReleaseEvent(QKeyEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+
+private:
+    QString dataField_;
+    QString tag_;
+};

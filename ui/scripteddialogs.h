@@ -1,0 +1,42 @@
+#pragma once
+
+#include "dialogs.h"
+
+#include <QQueue>
+
+// Dialogs for tests: records every call and answers from queues. With an
+// empty queue a message answers its default button, an error report answers
+// Leave, a lookup picks nothing.
+class ScriptedDialogs : public Dialogs {
+public:
+    struct Call {
+        QString kind; // "message", "error", "lookup", "sheet", "hierarchy"
+        Message message;
+        int errorNumber = 0;
+        QString procedure; // error report
+        LookupRequest lookup;
+        SheetRequest sheet;
+    };
+
+    // Installs a fresh ScriptedDialogs and answers it.
+    static ScriptedDialogs& installNew();
+
+    void answerMessage(MsgAnswer a) { messageAnswers.enqueue(a); }
+    void answerError(int a) { errorAnswers.enqueue(a); }
+    void pickKey(const QString& key) { lookupKeys.enqueue(key); } // row whose key column equals key
+
+    QList<Call> calls;
+    QList<Call> messages() const; // only the message calls
+    void clear() { calls.clear(); }
+
+    MsgAnswer message(const Message& m) override;
+    int errorReport(int number, const QString& description, const QString& procedure) override;
+    std::optional<int> lookup(const LookupRequest& request) override;
+    void sheet(const SheetRequest& request) override;
+    void hierarchy(const QString& title, const std::vector<TreeNode>& nodes) override;
+
+private:
+    QQueue<MsgAnswer> messageAnswers;
+    QQueue<int> errorAnswers;
+    QQueue<QString> lookupKeys;
+};
