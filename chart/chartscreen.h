@@ -1,0 +1,107 @@
+#pragma once
+
+#include "recordset.h"
+
+#include <QString>
+#include <QWidget>
+#include <array>
+#include <vector>
+
+class ActBar;
+class NavBar;
+class AccountTree;
+class FieldBox;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QRadioButton;
+class QToolBar;
+class QAction;
+
+// FrmMA_CUENTAS: the start-up screen. The account tree on the left, one
+// account's record on the right, the action bar on top, the navigation bar
+// and the toolbar at the bottom.
+class ChartScreen : public QWidget {
+    Q_OBJECT
+public:
+    explicit ChartScreen(QWidget* parent = nullptr);
+    ~ChartScreen() override;
+
+    // ---- load, reset and modes (chartscreen.cpp) ----
+    void Form_Load();
+    void Form_Unload();
+    void LimpiarPantalla();
+    void InicializarDatos();
+    void ModoEdicion(bool editing);
+
+    // ---- tree and row set (charttree.cpp) ----
+    void Generar(const QString& tabla);
+    void Treev_Estado(bool show);
+    void TreeV_NodeClick(const QString& key);
+    void TreeV_KeyPress(int key);
+
+    // ---- record display (chartdisplay.cpp) ----
+    void AsignarDatos();
+    void OptTipoCuenta_Click(int index);
+    void CheckBox_Click(QCheckBox* box);
+
+    // ---- validation (chartvalidate.cpp) ----
+    void Campo_Valida(int index, FieldBox* box);
+    void ConsultarCampo();
+
+    // ---- save and delete (chartsave.cpp) ----
+    void ActualizarDatos();
+    void EliminarDetalleCash(const QString& code);
+    bool ValidaCuentaSubD(const QString& queCuenta);
+    struct VistaRango {
+        QString rango, vista, tipoVista;
+        bool pideVencimiento = false;
+    };
+    // Sets the outputs that the caller asks for (the others keep their value).
+    void ObtieneVistaRangoVto(const QString& cuenta, QString* rango, QString* vista, QString* tipoVista,
+                              bool* pideVencimiento);
+
+    // ---- commands (chartcommands.cpp) ----
+    void ActBar1_Click(const QString& word);
+    void NavBar1_Click(const QString& word);
+    void Tbar_ButtonClick(int button); // 1..7
+    bool ValidarCampos();
+
+    // ---- form-level state ----
+    RecordSet rs; // the screen's row set
+    bool EsNuevo = false;
+    bool SoloBorrar = false;
+    bool EsExistente = false;
+    bool Grabando = false;
+    bool HayError = false;
+    bool MostrarArbol = false;
+    bool Modificado = false;
+    qint16 IndiceCampo = 0;
+    QString NombreTabla;
+    QString CodigoTecleado; // the code box text without "-"
+
+    // ---- controls ----
+    AccountTree* TreeV = nullptr;
+    ActBar* ActBar1 = nullptr;
+    NavBar* NavBar1 = nullptr;
+    QFrame* Frame1 = nullptr;
+    std::vector<FieldBox*> txtFields;          // 0 code, 1 description
+    std::array<QLabel*, 8> lblTitulo{};         // 0..7 as laid out
+    QLabel* LblDV = nullptr;
+    std::array<QRadioButton*, 2> OptTipoCuenta{}; // 0 Imputable, 1 Título
+    QComboBox* CmbIndices = nullptr;
+    QCheckBox* CHKAjustable = nullptr;
+    QWidget* Picture1 = nullptr;
+    std::array<QRadioButton*, 3> optLibros{};
+    QLabel* Label1 = nullptr;
+    QCheckBox* ChkBdu = nullptr;
+    QCheckBox* ChkBloqueo = nullptr;
+    QCheckBox* ChkVto = nullptr;
+    QToolBar* Tbar = nullptr;
+    std::array<QAction*, 7> TbarButtons{}; // buttons 1..7 at index 0..6
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+};
