@@ -1,1 +1,134 @@
 #include "codeformat.h"
+
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+
+namespace {
+
+constexpr qint16 kMin16 = std::numeric_limits<qint16>::min();
+constexpr qint16 kMax16 = std::numeric_limits<qint16>::max();
+
+qint16 Checked16(qint64 value, const char* what) {
+    if (value < kMin16 || value > kMax16)
+        throw std::overflow_error(what);
+    return static_cast<qint16>(value);
+}
+
+bool IsBlank(QChar c) {
+    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
+}
+
+// The leading number of text as a double: sign, digits, decimals and an
+// exponent; 0 when the text does not start with one (after blanks).
+double LeadingNumber(const QString& text) {
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    while (i < n && IsBlank(text[i]))
+        ++i;
+    const qsizetype start = i;
+    if (i < n && (text[i] == u'+' || text[i] == u'-'))
+        ++i;
+    qsizetype digits = 0;
+    while (i < n && text[i].isDigit() && text[i].unicode() < 128) {
+        ++i;
+        ++digits;
+    }
+    if (i < n && text[i] == u'.') {
+        ++i;
+        while (i < n && text[i].isDigit() && text[i].unicode() < 128) {
+            ++i;
+            ++digits;
+        }
+    }
+    if (digits == 0)
+        return 0.0;
+    qsizetype end = i;
+    // An exponent counts only when digits follow it ("2E" is 2).
+    if (i < n && (text[i] == u'e' || text[i] == u'E')) {
+        qsizetype j = i + 1;
+        if (j < n && (text[j] == u'+' || text[j] == u'-'))
+            ++j;
+        if (j < n && text[j].isDigit() && text[j].unicode() < 128) {
+            while (j < n && text[j].isDigit() && text[j].unicode() < 128)
+                ++j;
+            end = j;
+        }
+    }
+    return text.mid(start, end - start).toDouble();
+}
+
+// Characters [start, start+length) of code, 1-based; empty where the code
+// ends sooner or the span is empty.
+QString Piece(const QString& code, qint16 start, qint16 length) {
+    if (start < 1 || length <= 0)
+        return {};
+    return code.mid(start - 1, length);
+}
+
+} // namespace
+
+qint16 ParseWidth(const QString& text) {
+    const double value = LeadingNumber(text);
+    if (!std::isfinite(value))
+        throw std::overflow_error("width out of range");
+    // Half to even, as the suite's conversion to a 16-bit integer rounds.
+    const double rounded = std::nearbyint(value);
+    if (rounded < kMin16 || rounded > kMax16)
+        throw std::overflow_error("width out of range");
+    return static_cast<qint16>(rounded);
+}
+
+AccountStructure StructureFromWidths(const std::array<qint16, 6>& widths) {
+    AccountStructure s;
+    qint64 total = 0;
+    qint64 end = 0;
+    for (int k = 0; k < 6; ++k) {
+        s.count[k] = widths[k];
+        total = Checked16(total + widths[k], "total count out of range");
+        end = Checked16(end + widths[k], "level end out of range");
+        s.end[k] = static_cast<qint16>(end);
+    }
+    s.totalCount = static_cast<qint16>(total);
+    s.totalEnd = s.end[5];
+    return s;
+}
+
+QString FormatCode(const QString& code, const AccountStructure& s) {
+    const qsizetype n = code.size();
+    if (n <= s.end[0])
+        return code.trimmed();
+
+    auto level = [&](int k) { // k = 1..6
+        const qint16 start = static_cast<qint16>((k == 1 ? 0 : s.end[k - 2]) + 1);
+        return Piece(code, start, s.count[k - 1]);
+    };
+    // Levels 1 to 5 carry a separator between them; 6 joins 5 directly.
+    int levels = 5;
+    for (int k = 2; k <= 5; ++k) {
+        if (n <= s.end[k - 1]) {
+            levels = k;
+            break;
+        }
+    }
+    QString out = level(1);
+    for (int k = 2; k <= levels; ++k)
+        out += u'-' + level(k);
+    if (n > s.end[4]) {
+        out += level(6);
+        if (n > s.end[5] && s.end[5] >= 0)
+            out += code.mid(s.end[5]);
+    }
+    return out;
+}
+
+QChar AdjustKey(QChar ch, bool upper) {
+    if (!upper)
+        return ch;
+    // Only a to z and ñ change; digits and the point map to themselves, and
+    // accented letters, signs and control keys pass as they are.
+    static const QString lower = QStringLiteral("abcdefghijklmnñopqrstuvwxyz");
+    static const QString capitals = QStringLiteral("ABCDEFGHIJKLMNÑOPQRSTUVWXYZ");
+    const qsizetype i = lower.indexOf(ch);
+    return i >= 0 ? capitals[i] : ch;
+}
