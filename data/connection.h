@@ -1,8 +1,10 @@
 #pragma once
 
+#include "dataerror.h"
 #include "dialect.h"
 
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <QVariantList>
 #include <memory>
@@ -25,7 +27,11 @@ struct ConnectionValues {
 class Connection {
 public:
     // Opens the connection; throws DataError with a clear text when it cannot.
+    // A SQLite file that does not exist is an error (nothing is created).
     static std::unique_ptr<Connection> open(const ConnectionValues& values);
+    // As open(), but a SQLite file that does not exist yet is created empty.
+    // Other kinds open as open() does: their databases are made on the server.
+    static std::unique_ptr<Connection> create(const ConnectionValues& values);
     ~Connection();
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
@@ -34,13 +40,18 @@ public:
     DbKind kind() const { return dialect_->kind(); }
     const ConnectionValues& values() const { return values_; }
 
+    // Bound values of type bool go to the database as 1 and 0 (flags are
+    // whole-number columns on every kind). A failed statement throws DataError
+    // and dooms the open transaction.
     // Runs a statement that returns no rows; answers the number of rows affected.
     int execute(const QString& sql, const QVariantList& binds = {});
     // First column of the first row, or a null QVariant when there is no row.
     QVariant scalar(const QString& sql, const QVariantList& binds = {});
 
     // Transactions. A transaction begun while one is open joins it: only the
-    // outermost commit or rollback reaches the database.
+    // outermost commit or rollback reaches the database. After a failed
+    // statement (or an inner rollback) the transaction can no longer commit:
+    // commit() rolls everything back and throws.
     void begin();
     void commit();
     void rollback();
@@ -50,13 +61,22 @@ public:
     QSqlDatabase database() const;
 
 private:
+    friend class RecordSet;
+
     Connection(QString qtName, ConnectionValues values, std::unique_ptr<Dialect> dialect);
+    static std::unique_ptr<Connection> connect(const ConnectionValues& values, bool createFile);
+
+    // Prepares, binds and runs a statement; a failure throws (see above).
+    QSqlQuery run(const QString& sql, const QVariantList& binds);
+    [[noreturn]] void fail(const QSqlQuery& query);
+    [[noreturn]] void fail(const DataError& error);
 
     QString qtName_;
     ConnectionValues values_;
     std::unique_ptr<Dialect> dialect_;
     int depth_ = 0;
     bool failed_ = false; // a statement failed inside the open transaction
+    bool odbc_ = false;
 };
 
 // Scoped transaction: rolls back unless commit() was called, so a scope left

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QString>
 #include <QByteArray>
+#include <QString>
 #include <exception>
 
 // A failure of the data layer. The numbers the screens act on have names;
@@ -14,6 +14,8 @@ public:
         ChangedByOther = 3197, // the row was changed or removed by another operator since read
         RowReferenced = 3200,  // other rows refer to this one (foreign key)
         WrongType = 3421,      // a value of the wrong type for its column
+        ValueTooLong = 3163,   // a text longer than its column's defined size
+        NotUpdatable = 3251,   // writing through a read-only row set
         DatabaseFailure = 3146 // any other failure; the description is the database's text
     };
 

@@ -1,10 +1,10 @@
 #pragma once
 
+#include <QList>
 #include <QMetaType>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
-#include <QList>
 #include <memory>
 
 class Connection;
@@ -44,7 +44,8 @@ public:
     int recordCount() const;
 
     // Moving past either end leaves no current row (BOF or EOF); moving
-    // further that way stays there.
+    // further that way stays there. A move drops an edit not yet written:
+    // nothing reaches the database without update().
     void moveFirst();
     void movePrevious();
     void moveNext();
@@ -58,9 +59,13 @@ public:
     // unknown name). A database NULL is a null QVariant.
     QVariant value(const QString& name) const;
 
-    // Editing (updatable sets only). Assigning a value of the wrong type for
-    // the column raises 3421 at once. setValue on the current row starts an
-    // edit of it; update() writes the edit or the new row.
+    // Editing (updatable sets only; 3251 on a read-only one). Assigning a value
+    // of the wrong type for the column raises 3421 at once, a text longer than
+    // the column's size 3163; blank text given to a column that is not text is
+    // NULL. setValue on the current row starts an edit of it; update() writes
+    // the edit (only the columns set) or the new row, which then becomes the
+    // current row with the values the database stored (defaults included).
+    // Writes need the table's primary key among the set's columns.
     void addNew();
     void setValue(const QString& name, const QVariant& value);
     void update();

@@ -1,0 +1,381 @@
+#include "connection.h"
+
+#include "dialectfactory.h"
+#include "sqlerrors.h"
+
+#include <QFileInfo>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlRecord>
+#include <atomic>
+
+#ifdef KT410_HAVE_ODBC
+#include <sql.h>
+#include <sqlext.h>
+#endif
+
+namespace {
+
+QString nextQtName() {
+    static std::atomic<int> counter{0};
+    return QStringLiteral("kt410-data-%1").arg(++counter);
+}
+
+// Driver texts never show the password, even if a driver echoes it.
+QString withoutPassword(QString text, const QString& password) {
+    if (!password.isEmpty())
+        text.replace(password, QStringLiteral("****"));
+    return text;
+}
+
+[[noreturn]] void refuse(const QString& text) {
+    throw DataError(DataError::DatabaseFailure, text);
+}
+
+// An ODBC connect-string value, braced when it holds characters that would
+// end or confuse the attribute.
+QString odbcValue(const QString& value) {
+    static const QString special = QStringLiteral(";{}=");
+    bool plain = !value.startsWith(u' ') && !value.endsWith(u' ');
+    for (QChar c : value)
+        plain = plain && !special.contains(c);
+    if (plain)
+        return value;
+    QString inner = value;
+    inner.replace(u'}', QStringLiteral("}}"));
+    return u'{' + inner + u'}';
+}
+
+DbKind kindByName(const QString& dbmsName) {
+    if (dbmsName.contains(QLatin1String("sqlite"), Qt::CaseInsensitive))
+        return DbKind::Sqlite;
+    if (dbmsName.contains(QLatin1String("postgres"), Qt::CaseInsensitive))
+        return DbKind::Postgres;
+    return DbKind::SqlServer;
+}
+
+// The database behind an ODBC source decides the dialect.
+DbKind odbcKind(const QSqlDatabase& db) {
+    switch (db.driver()->dbmsType()) {
+    case QSqlDriver::PostgreSQL:
+        return DbKind::Postgres;
+    case QSqlDriver::SQLite:
+        return DbKind::Sqlite;
+    case QSqlDriver::MSSqlServer:
+    case QSqlDriver::Sybase:
+        return DbKind::SqlServer;
+    default:
+        break;
+    }
+#ifdef KT410_HAVE_ODBC
+    const QVariant handle = db.driver()->handle();
+    if (handle.isValid()) {
+        SQLHANDLE hdbc = *static_cast<const SQLHANDLE*>(handle.constData());
+        SQLCHAR name[128] = {};
+        SQLSMALLINT length = 0;
+        if (hdbc && SQL_SUCCEEDED(SQLGetInfoA(hdbc, SQL_DBMS_NAME, name, sizeof name, &length)))
+            return kindByName(QString::fromLatin1(reinterpret_cast<const char*>(name)));
+    }
+#endif
+    return DbKind::SqlServer;
+}
+
+struct Target {
+    QString driver;
+    QString description; // what the messages call it (never the password)
+    DbKind kind = DbKind::Sqlite;
+    bool odbc = false;
+};
+
+Target sqliteTarget(QSqlDatabase& db, const ConnectionValues& values, bool createFile) {
+    const QString path = values.database.trimmed();
+    if (path.isEmpty())
+        refuse(QStringLiteral("Falta el nombre del archivo de la base de datos SQLite."));
+    const QFileInfo info(path);
+    if (info.isDir())
+        refuse(QStringLiteral("\"%1\" es una carpeta, no una base de datos SQLite.").arg(path));
+    if (!createFile && !info.exists())
+        refuse(QStringLiteral("No existe la base de datos SQLite \"%1\".").arg(path));
+    db.setDatabaseName(path);
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    return {QStringLiteral("QSQLITE"), QStringLiteral("SQLite \"%1\"").arg(path), DbKind::Sqlite,
+            false};
+}
+
+Target postgresTarget(QSqlDatabase& db, const ConnectionValues& values) {
+    const QString address = values.server.trimmed().mid(3).trimmed();
+    QString host = address;
+    int port = 5432;
+    const int colon = address.lastIndexOf(u':');
+    if (colon >= 0) {
+        host = address.left(colon).trimmed();
+        bool ok = false;
+        port = address.mid(colon + 1).trimmed().toInt(&ok);
+        if (!ok || port < 1 || port > 65535)
+            refuse(QStringLiteral("El puerto \"%1\" del servidor PostgreSQL no es válido.")
+                       .arg(address.mid(colon + 1)));
+    }
+    if (host.isEmpty())
+        refuse(QStringLiteral("Falta el servidor PostgreSQL: use pg:SERVIDOR[:PUERTO]."));
+    if (values.database.trimmed().isEmpty())
+        refuse(QStringLiteral("Falta el nombre de la base de datos PostgreSQL."));
+    db.setHostName(host);
+    db.setPort(port);
+    db.setDatabaseName(values.database.trimmed());
+    db.setUserName(values.user);
+    db.setPassword(values.password);
+    db.setConnectOptions(QStringLiteral("connect_timeout=10"));
+    return {
+        QStringLiteral("QPSQL"),
+        QStringLiteral("PostgreSQL \"%1\" en %2:%3").arg(values.database.trimmed(), host).arg(port),
+        DbKind::Postgres, false};
+}
+
+Target odbcTarget(QSqlDatabase& db, const ConnectionValues& values) {
+    const QString server = values.server.trimmed();
+    const QString source = server.startsWith(QLatin1String("odbc:"), Qt::CaseInsensitive)
+                               ? server.mid(5).trimmed()
+                               : server;
+    if (source.isEmpty())
+        refuse(QStringLiteral("Falta el origen de datos ODBC: use odbc:ORIGEN o DRIVER=…"));
+    const bool connectString = source.contains(u'=');
+    QString text = connectString ? source : QStringLiteral("DSN=") + odbcValue(source);
+    if (!values.database.trimmed().isEmpty() &&
+        !text.contains(QLatin1String("DATABASE="), Qt::CaseInsensitive)) {
+        if (!text.endsWith(u';'))
+            text += u';';
+        text += QStringLiteral("DATABASE=") + odbcValue(values.database.trimmed());
+    }
+    if (!values.user.isEmpty()) {
+        if (!text.endsWith(u';'))
+            text += u';';
+        text += QStringLiteral("UID=") + odbcValue(values.user);
+    }
+    if (!values.password.isEmpty()) {
+        if (!text.endsWith(u';'))
+            text += u';';
+        text += QStringLiteral("PWD=") + odbcValue(values.password);
+    }
+    db.setDatabaseName(text);
+    db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=10"));
+    const QString description = connectString ? QStringLiteral("ODBC (cadena de conexión)")
+                                              : QStringLiteral("ODBC \"%1\"").arg(source);
+    return {QStringLiteral("QODBC"), description, DbKind::SqlServer, true};
+}
+
+// Fills db for the values; throws on values that name nothing usable.
+Target prepareTarget(const QString& qtName, const ConnectionValues& values, bool createFile) {
+    const QString server = values.server.trimmed();
+    const QString lower = server.toLower();
+    QString driver;
+    if (lower.isEmpty() || lower == QLatin1String("sqlite"))
+        driver = QStringLiteral("QSQLITE");
+    else if (lower.startsWith(QLatin1String("pg:")))
+        driver = QStringLiteral("QPSQL");
+    else if (lower.startsWith(QLatin1String("odbc:")) || lower.startsWith(QLatin1String("driver=")))
+        driver = QStringLiteral("QODBC");
+    else
+        refuse(QStringLiteral("El servidor \"%1\" no es válido: use sqlite, pg:SERVIDOR[:PUERTO], "
+                              "odbc:ORIGEN o DRIVER=…")
+                   .arg(withoutPassword(server, values.password)));
+    if (!QSqlDatabase::isDriverAvailable(driver))
+        refuse(QStringLiteral("El controlador %1 de Qt no está instalado.").arg(driver));
+
+    QSqlDatabase db = QSqlDatabase::addDatabase(driver, qtName);
+    if (driver == QLatin1String("QSQLITE"))
+        return sqliteTarget(db, values, createFile);
+    if (driver == QLatin1String("QPSQL"))
+        return postgresTarget(db, values);
+    return odbcTarget(db, values);
+}
+
+} // namespace
+
+Connection::Connection(QString qtName, ConnectionValues values, std::unique_ptr<Dialect> dialect)
+    : qtName_(std::move(qtName)), values_(std::move(values)), dialect_(std::move(dialect)) {}
+
+std::unique_ptr<Connection> Connection::open(const ConnectionValues& values) {
+    return connect(values, false);
+}
+
+std::unique_ptr<Connection> Connection::create(const ConnectionValues& values) {
+    return connect(values, true);
+}
+
+std::unique_ptr<Connection> Connection::connect(const ConnectionValues& values, bool createFile) {
+    const QString qtName = nextQtName();
+    // Whatever goes wrong, the Qt connection name is given back.
+    struct Registration {
+        QString name;
+        bool keep = false;
+        ~Registration() {
+            if (!keep && QSqlDatabase::contains(name))
+                QSqlDatabase::removeDatabase(name);
+        }
+    } registration{qtName};
+
+    Target target;
+    {
+        target = prepareTarget(qtName, values, createFile);
+        QSqlDatabase db = QSqlDatabase::database(qtName, false);
+        if (!db.open()) {
+            const QString reason = withoutPassword(db.lastError().text(), values.password);
+            db = QSqlDatabase();
+            refuse(QStringLiteral("No se pudo abrir la base de datos %1: %2")
+                       .arg(target.description, reason.trimmed()));
+        }
+        if (target.odbc)
+            target.kind = odbcKind(db);
+    }
+
+    std::unique_ptr<Connection> connection(
+        new Connection(qtName, values, makeDialect(target.kind)));
+    registration.keep = true;
+    connection->odbc_ = target.odbc;
+    if (target.kind == DbKind::Sqlite) {
+        try {
+            connection->execute(QStringLiteral("PRAGMA foreign_keys=ON"));
+            // Reading the catalogue tells a database from any other file.
+            connection->scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master"));
+        } catch (const DataError& e) {
+            throw DataError(DataError::DatabaseFailure,
+                            QStringLiteral("No se pudo abrir la base de datos %1: %2")
+                                .arg(target.description, e.description()));
+        }
+    }
+    return connection;
+}
+
+Connection::~Connection() {
+    {
+        QSqlDatabase db = QSqlDatabase::database(qtName_, false);
+        if (depth_ > 0 && db.isOpen())
+            db.rollback();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(qtName_);
+}
+
+QSqlDatabase Connection::database() const {
+    return QSqlDatabase::database(qtName_, false);
+}
+
+void Connection::fail(const DataError& error) {
+    if (depth_ > 0)
+        failed_ = true;
+    throw error;
+}
+
+void Connection::fail(const QSqlQuery& query) {
+    fail(toDataError(query, odbc_));
+}
+
+QSqlQuery Connection::run(const QString& sql, const QVariantList& binds) {
+    QSqlQuery query(database());
+    query.setForwardOnly(true);
+    if (binds.isEmpty()) {
+        // Unprepared, so that statements PostgreSQL cannot prepare also run.
+        if (!query.exec(sql))
+            fail(query);
+        return query;
+    }
+    if (!query.prepare(sql))
+        fail(query);
+    for (const QVariant& value : binds) {
+        if (value.typeId() == QMetaType::Bool)
+            query.addBindValue(value.toBool() ? 1 : 0);
+        else
+            query.addBindValue(value);
+    }
+    if (!query.exec())
+        fail(query);
+    return query;
+}
+
+int Connection::execute(const QString& sql, const QVariantList& binds) {
+    QSqlQuery query = run(sql, binds);
+    const int affected = query.numRowsAffected();
+    query.finish();
+    return affected;
+}
+
+QVariant Connection::scalar(const QString& sql, const QVariantList& binds) {
+    QSqlQuery query = run(sql, binds);
+    QVariant result;
+    if (query.next())
+        result = query.value(0);
+    query.finish();
+    return result;
+}
+
+void Connection::begin() {
+    if (depth_ == 0) {
+        QSqlDatabase db = database();
+        if (!db.transaction())
+            throw toDataError(db.lastError());
+        failed_ = false;
+    }
+    ++depth_;
+}
+
+void Connection::commit() {
+    if (depth_ == 0)
+        throw DataError(DataError::DatabaseFailure,
+                        QStringLiteral("No hay una transacción abierta que confirmar."));
+    const DataError doomed(DataError::DatabaseFailure,
+                           QStringLiteral("La transacción se deshizo entera porque una de sus "
+                                          "operaciones falló."));
+    if (depth_ > 1) {
+        --depth_;
+        if (failed_)
+            throw doomed;
+        return;
+    }
+    QSqlDatabase db = database();
+    depth_ = 0;
+    if (failed_) {
+        failed_ = false;
+        db.rollback();
+        throw doomed;
+    }
+    if (!db.commit()) {
+        const DataError error = toDataError(db.lastError());
+        db.rollback();
+        throw error;
+    }
+}
+
+void Connection::rollback() {
+    if (depth_ == 0)
+        return;
+    if (depth_ > 1) {
+        // The outer work cannot be committed without this part.
+        --depth_;
+        failed_ = true;
+        return;
+    }
+    depth_ = 0;
+    failed_ = false;
+    QSqlDatabase db = database();
+    if (!db.rollback())
+        throw toDataError(db.lastError());
+}
+
+Transaction::Transaction(Connection& connection) : connection_(connection) {
+    connection_.begin();
+}
+
+Transaction::~Transaction() {
+    if (done_)
+        return;
+    try {
+        connection_.rollback();
+    } catch (...) {
+        // A destructor must not throw; the database ends the transaction anyway.
+    }
+}
+
+void Transaction::commit() {
+    done_ = true;
+    connection_.commit();
+}

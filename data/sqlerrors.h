@@ -1,0 +1,15 @@
+#pragma once
+
+#include "dataerror.h"
+
+class QSqlError;
+class QSqlQuery;
+
+// Turns a failure reported by a Qt driver into the DataError the screens act
+// on: foreign-key refusals become 3200, the server's own type errors 3421,
+// anything else 3146 with the database's text.
+DataError toDataError(const QSqlError& error, const QString& sqlState = QString());
+
+// The same for a failed statement; through ODBC the SQLSTATE, which Qt does
+// not pass on, is read from the statement's diagnostics.
+DataError toDataError(const QSqlQuery& query, bool odbc);

@@ -1,0 +1,331 @@
+#include "datafixture.h"
+
+#include "dialect.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace testdata;
+
+class TestConnection : public QObject {
+    Q_OBJECT
+
+private slots:
+    void badValuesGiveClearErrors_data();
+    void badValuesGiveClearErrors();
+    void sqliteFileIsCreatedOnlyOnRequest();
+    void wrongPasswordIsNotShown();
+
+    void dialectSpellings();
+    void dialectRunsOnEveryKind_data() { addKindRows(); }
+    void dialectRunsOnEveryKind();
+
+    void failureInTransactionLeavesNothing_data() { addKindRows(); }
+    void failureInTransactionLeavesNothing();
+    void nestedTransactionsJoin_data() { addKindRows(); }
+    void nestedTransactionsJoin();
+    void guardRollsBackUnlessCommitted_data() { addKindRows(); }
+    void guardRollsBackUnlessCommitted();
+
+    void foreignKeyRefusalIs3200_data() { addKindRows(); }
+    void foreignKeyRefusalIs3200();
+    void serverTypeErrorIs3421_data() { addKindRows(); }
+    void serverTypeErrorIs3421();
+    void otherFailuresKeepDatabaseText_data() { addKindRows(); }
+    void otherFailuresKeepDatabaseText();
+
+    void boundValuesAreStoredAsTyped_data() { addKindRows(); }
+    void boundValuesAreStoredAsTyped();
+};
+
+void TestConnection::badValuesGiveClearErrors_data() {
+    QTest::addColumn<QString>("server");
+    QTest::addColumn<QString>("database");
+    QTest::addColumn<QString>("expected"); // part of the message
+
+    QTest::newRow("unknown kind") << "mysql:host"
+                                  << "db"
+                                  << "no es válido";
+    QTest::newRow("sqlite without file name") << ""
+                                              << ""
+                                              << "Falta el nombre";
+    QTest::newRow("sqlite missing file") << "sqlite"
+                                         << "/nonexistent/kt410.db"
+                                         << "No existe";
+    QTest::newRow("sqlite folder") << "sqlite"
+                                   << "/tmp"
+                                   << "carpeta";
+    QTest::newRow("pg without host") << "pg:"
+                                     << "db"
+                                     << "Falta el servidor";
+    QTest::newRow("pg bad port") << "pg:localhost:99999"
+                                 << "db"
+                                 << "puerto";
+    QTest::newRow("pg without database") << "pg:localhost"
+                                         << ""
+                                         << "Falta el nombre";
+    QTest::newRow("pg nobody listening") << "pg:127.0.0.1:1"
+                                         << "db"
+                                         << "No se pudo abrir";
+    QTest::newRow("odbc without source") << "odbc:"
+                                         << ""
+                                         << "Falta el origen";
+    QTest::newRow("odbc unknown source") << "odbc:kt410-no-such-dsn"
+                                         << ""
+                                         << "No se pudo abrir";
+    QTest::newRow("odbc unknown driver") << "DRIVER={No Such Driver}"
+                                         << ""
+                                         << "No se pudo abrir";
+}
+
+void TestConnection::badValuesGiveClearErrors() {
+    QFETCH(QString, server);
+    QFETCH(QString, database);
+    QFETCH(QString, expected);
+    const QString password = QStringLiteral("Secr3t-Pw");
+    try {
+        Connection::open({server, database, QStringLiteral("someone"), password});
+        QFAIL("the connection opened");
+    } catch (const DataError& e) {
+        QCOMPARE(e.number(), int(DataError::DatabaseFailure));
+        QVERIFY2(e.description().contains(expected), qPrintable(e.description()));
+        QVERIFY(!e.description().contains(password));
+    }
+}
+
+void TestConnection::sqliteFileIsCreatedOnlyOnRequest() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("new.db"));
+    KT_EXPECT_ERROR(DataError::DatabaseFailure, Connection::open({{}, path, {}, {}}));
+    QVERIFY(!QFile::exists(path));
+
+    auto created = Connection::create({QStringLiteral("SQLite"), path, {}, {}});
+    QCOMPARE(created->kind(), DbKind::Sqlite);
+    QVERIFY(QFile::exists(path));
+    QCOMPARE(created->scalar(QStringLiteral("PRAGMA foreign_keys")).toInt(), 1);
+    created.reset();
+    QVERIFY(Connection::open({{}, path, {}, {}}) != nullptr);
+
+    // A file that is not a database is refused, not overwritten.
+    const QString other = dir.filePath(QStringLiteral("notes.txt"));
+    QFile file(other);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(4096, 'x'));
+    file.close();
+    KT_EXPECT_ERROR(DataError::DatabaseFailure, Connection::open({{}, other, {}, {}}));
+}
+
+void TestConnection::wrongPasswordIsNotShown() {
+    const PgServer pg = PgServer::fromEnvironment();
+    if (!pg.valid())
+        QSKIP("KT410_TEST_PG is not set");
+    const QString wrong = QStringLiteral("Wr0ng;Pa{ss}");
+    for (ConnectionValues v :
+         {pg.values(QStringLiteral("postgres")), pg.odbcValues(QStringLiteral("postgres"))}) {
+        v.password = wrong;
+        try {
+            Connection::open(v);
+            QFAIL("opened with a wrong password");
+        } catch (const DataError& e) {
+            QVERIFY2(e.description().contains(QLatin1String("No se pudo abrir")),
+                     qPrintable(e.description()));
+            QVERIFY(!e.description().contains(wrong));
+        }
+    }
+}
+
+void TestConnection::dialectSpellings() {
+    const Dialect& sqlite = Dialect::forKind(DbKind::Sqlite);
+    const Dialect& pg = Dialect::forKind(DbKind::Postgres);
+    const Dialect& ms = Dialect::forKind(DbKind::SqlServer);
+    QCOMPARE(sqlite.selectFirst(1, QStringLiteral("* FROM T WHERE A = 0")),
+             QStringLiteral("SELECT * FROM T WHERE A = 0 LIMIT 1"));
+    QCOMPARE(pg.selectFirst(3, QStringLiteral("* FROM T")),
+             QStringLiteral("SELECT * FROM T LIMIT 3"));
+    QCOMPARE(ms.selectFirst(1, QStringLiteral("* FROM T")),
+             QStringLiteral("SELECT TOP 1 * FROM T"));
+    QCOMPARE(sqlite.length(QStringLiteral("X")), QStringLiteral("LENGTH(X)"));
+    QCOMPARE(ms.length(QStringLiteral("X")), QStringLiteral("LEN(X)"));
+    QCOMPARE(pg.toInt(QStringLiteral("P")), QStringLiteral("CAST(P AS INTEGER)"));
+    QCOMPARE(ms.toInt(QStringLiteral("P")), QStringLiteral("CONVERT(INT, P)"));
+    QCOMPARE(pg.name(QStringLiteral("MA_CUENTAS")), QStringLiteral("MA_CUENTAS"));
+    QCOMPARE(pg.name(QStringLiteral("MA_CASH-DETALLE")), QStringLiteral("\"MA_CASH-DETALLE\""));
+    QCOMPARE(sqlite.name(QStringLiteral("C COSTOS")), QStringLiteral("\"C COSTOS\""));
+    QCOMPARE(ms.name(QStringLiteral("CUENTA-DESDE")), QStringLiteral("[CUENTA-DESDE]"));
+    QCOMPARE(sqlite.name(QStringLiteral("a\"b")), QStringLiteral("\"a\"\"b\""));
+    QCOMPARE(ms.name(QStringLiteral("a]b")), QStringLiteral("[a]]b]"));
+    QCOMPARE(ms.trim(QStringLiteral("CODIGO")), QStringLiteral("LTRIM(RTRIM(CODIGO))"));
+    QCOMPARE(&Dialect::forKind(DbKind::Postgres), &pg);
+}
+
+void TestConnection::dialectRunsOnEveryKind() {
+    KT_FRESH_DB(f);
+    Connection& c = f.db();
+    const DbKind expected = Kind(kind) == Kind::Sqlite ? DbKind::Sqlite : DbKind::Postgres;
+    QCOMPARE(c.kind(), expected);
+    const Dialect& d = c.dialect();
+    const QString table = d.name(QStringLiteral("odd-name"));
+    const QString column = d.name(QStringLiteral("c d"));
+    c.execute(QStringLiteral("INSERT INTO %1 (id, %2) VALUES (?, ?)").arg(table, column),
+              {1, QStringLiteral(" 42 ")});
+    c.execute(QStringLiteral("INSERT INTO %1 (id, %2) VALUES (?, ?)").arg(table, column),
+              {2, QStringLiteral("7")});
+    const QVariant first = c.scalar(d.selectFirst(
+        1, QStringLiteral("%1 FROM %2 ORDER BY id").arg(d.toInt(d.trim(column)), table)));
+    QCOMPARE(first.toInt(), 42);
+    QCOMPARE(
+        c.scalar(
+             QStringLiteral("SELECT %1 FROM %2 WHERE id = ?").arg(d.length(d.trim(column)), table),
+             {1})
+            .toInt(),
+        2);
+    QCOMPARE(c.execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(table, d.trim(column)),
+                       {QStringLiteral("42")}),
+             1);
+}
+
+void TestConnection::failureInTransactionLeavesNothing() {
+    KT_FRESH_DB(f);
+    Connection& c = f.db();
+    c.begin();
+    c.execute(QStringLiteral("INSERT INTO parent (code, name) VALUES (?, ?)"),
+              {QStringLiteral("A"), QStringLiteral("kept?")});
+    KT_EXPECT_ERROR(DataError::RowReferenced,
+                    c.execute(QStringLiteral("INSERT INTO child (id, code) VALUES (?, ?)"),
+                              {1, QStringLiteral("NONE")}));
+    QVERIFY(c.inTransaction());
+    KT_EXPECT_ERROR(DataError::DatabaseFailure, c.commit());
+    QVERIFY(!c.inTransaction());
+    QCOMPARE(c.scalar(QStringLiteral("SELECT COUNT(*) FROM parent")).toInt(), 0);
+
+    // The connection is usable afterwards and commits normally.
+    c.begin();
+    c.execute(QStringLiteral("INSERT INTO parent (code) VALUES (?)"), {QStringLiteral("B")});
+    c.commit();
+    QCOMPARE(f.another().scalar(QStringLiteral("SELECT COUNT(*) FROM parent")).toInt(), 1);
+}
+
+void TestConnection::nestedTransactionsJoin() {
+    KT_FRESH_DB(f);
+    Connection& c = f.db();
+    Connection& other = f.another();
+    const QString count = QStringLiteral("SELECT COUNT(*) FROM parent");
+
+    c.begin();
+    c.begin();
+    c.execute(QStringLiteral("INSERT INTO parent (code) VALUES (?)"), {QStringLiteral("A")});
+    c.commit(); // inner: nothing reaches the database yet
+    QVERIFY(c.inTransaction());
+    QCOMPARE(other.scalar(count).toInt(), 0);
+    c.commit();
+    QCOMPARE(other.scalar(count).toInt(), 1);
+
+    // An inner rollback dooms the outer transaction.
+    c.begin();
+    c.execute(QStringLiteral("INSERT INTO parent (code) VALUES (?)"), {QStringLiteral("B")});
+    c.begin();
+    c.rollback();
+    KT_EXPECT_ERROR(DataError::DatabaseFailure, c.commit());
+    QCOMPARE(other.scalar(count).toInt(), 1);
+
+    // A failure inside an inner transaction also reaches the outer one.
+    c.begin();
+    c.execute(QStringLiteral("INSERT INTO parent (code) VALUES (?)"), {QStringLiteral("C")});
+    c.begin();
+    KT_EXPECT_ERROR(DataError::DatabaseFailure,
+                    c.execute(QStringLiteral("INSERT INTO parent (code) VALUES (?)"),
+                              {QStringLiteral("A")})); // duplicate key
+    KT_EXPECT_ERROR(DataError::DatabaseFailure, c.commit());
+    KT_EXPECT_ERROR(DataError::DatabaseFailure, c.commit());
+    QCOMPARE(other.scalar(count).toInt(), 1);
+}
+
+void TestConnection::guardRollsBackUnlessCommitted() {
+    KT_FRESH_DB(f);
+    Connection& c = f.db();
+    try {
+        Transaction t(c);
+        c.execute(QStringLiteral("INSERT INTO parent (code) VALUES (?)"), {QStringLiteral("A")});
+        throw std::runtime_error("leaving the scope by an error");
+    } catch (const std::runtime_error&) {
+    }
+    QVERIFY(!c.inTransaction());
+    {
+        Transaction t(c);
+        c.execute(QStringLiteral("INSERT INTO parent (code) VALUES (?)"), {QStringLiteral("B")});
+        t.commit();
+    }
+    QCOMPARE(c.scalar(QStringLiteral("SELECT code FROM parent")).toString(), QStringLiteral("B"));
+    QCOMPARE(c.scalar(QStringLiteral("SELECT COUNT(*) FROM parent")).toInt(), 1);
+}
+
+void TestConnection::foreignKeyRefusalIs3200() {
+    KT_FRESH_DB(f);
+    Connection& c = f.db();
+    c.execute(QStringLiteral("INSERT INTO parent (code) VALUES (?)"), {QStringLiteral("P1")});
+    c.execute(QStringLiteral("INSERT INTO child (id, code) VALUES (?, ?)"),
+              {1, QStringLiteral("P1")});
+    KT_EXPECT_ERROR(
+        DataError::RowReferenced,
+        c.execute(QStringLiteral("DELETE FROM parent WHERE code = ?"), {QStringLiteral("P1")}));
+    KT_EXPECT_ERROR(DataError::RowReferenced,
+                    c.execute(QStringLiteral("UPDATE child SET code = ? WHERE id = ?"),
+                              {QStringLiteral("NONE"), 1}));
+    QCOMPARE(c.scalar(QStringLiteral("SELECT COUNT(*) FROM parent")).toInt(), 1);
+}
+
+void TestConnection::serverTypeErrorIs3421() {
+    KT_FRESH_DB(f);
+    if (Kind(kind) == Kind::Sqlite)
+        QSKIP("SQLite stores any value; the row set checks types itself");
+    Connection& c = f.db();
+    KT_EXPECT_ERROR(DataError::WrongType,
+                    c.execute(QStringLiteral("INSERT INTO parent (code, qty) VALUES (?, ?)"),
+                              {QStringLiteral("A"), QStringLiteral("doce")}));
+    KT_EXPECT_ERROR(DataError::WrongType,
+                    c.execute(QStringLiteral("INSERT INTO parent (code, born) VALUES (?, ?)"),
+                              {QStringLiteral("A"), QStringLiteral("31/31/2024")}));
+    KT_EXPECT_ERROR(DataError::WrongType,
+                    c.execute(QStringLiteral("INSERT INTO parent (code, flag) VALUES (?, ?)"),
+                              {QStringLiteral("A"), 70000}));
+}
+
+void TestConnection::otherFailuresKeepDatabaseText() {
+    KT_FRESH_DB(f);
+    Connection& c = f.db();
+    try {
+        c.execute(QStringLiteral("SELECT * FROM no_such_table"));
+        QFAIL("no error");
+    } catch (const DataError& e) {
+        QCOMPARE(e.number(), int(DataError::DatabaseFailure));
+        QVERIFY2(e.description().contains(QLatin1String("no_such_table")),
+                 qPrintable(e.description()));
+    }
+}
+
+void TestConnection::boundValuesAreStoredAsTyped() {
+    KT_FRESH_DB(f);
+    Connection& c = f.db();
+    const QStringList texts = {QStringLiteral("O'Brien"), QStringLiteral("'; DROP TABLE child; --"),
+                               QStringLiteral("Ñandú \"x\" \\ %_")};
+    int n = 0;
+    for (const QString& t : texts)
+        c.execute(QStringLiteral("INSERT INTO parent (code, name, flag) VALUES (?, ?, ?)"),
+                  {QStringLiteral("C%1").arg(++n), t, true});
+    for (const QString& t : texts)
+        QCOMPARE(c.scalar(QStringLiteral("SELECT COUNT(*) FROM parent WHERE name = ? AND flag = ?"),
+                          {t, 1})
+                     .toInt(),
+                 1);
+    QCOMPARE(
+        c.scalar(QStringLiteral("SELECT name FROM parent WHERE code = ?"), {QStringLiteral("C2")})
+            .toString(),
+        texts[1]);
+    QCOMPARE(c.scalar(QStringLiteral("SELECT COUNT(*) FROM child")).toInt(), 0); // still there
+    QVERIFY(
+        c.scalar(QStringLiteral("SELECT name FROM parent WHERE code = ?"), {QStringLiteral("none")})
+            .isNull());
+}
+
+QTEST_GUILESS_MAIN(TestConnection)
+#include "test_connection.moc"
