@@ -1,1 +1,127 @@
 #include "dbadmin.h"
+
+#include "connection.h"
+#include "dataerror.h"
+#include "sqlscript.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+namespace {
+
+QString schemaResource(DbKind kind) {
+    switch (kind) {
+    case DbKind::Sqlite:
+        return QStringLiteral(":/db/schema_sqlite.sql");
+    case DbKind::Postgres:
+        return QStringLiteral(":/db/schema_pg.sql");
+    case DbKind::SqlServer:
+        break;
+    }
+    return {};
+}
+
+QString readScript(const QString& resource) {
+    QFile file(resource);
+    if (!file.open(QIODevice::ReadOnly))
+        throw DataError(DataError::DatabaseFailure,
+                        QStringLiteral("No se encontró el esquema %1.").arg(resource));
+    return QString::fromUtf8(file.readAll());
+}
+
+// The database names kt410 creates or drops: a plain identifier, quoted so
+// that PostgreSQL keeps it exactly as given.
+QString quotedDatabaseName(const QString& name) {
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]{0,62}$"));
+    if (!plain.match(name).hasMatch())
+        throw DataError(
+            DataError::DatabaseFailure,
+            QStringLiteral("El nombre de base de datos \"%1\" no es válido: use letras, "
+                           "dígitos y \"_\", empezando por una letra.")
+                .arg(name));
+    return u'"' + name + u'"';
+}
+
+std::unique_ptr<Connection> openMaintenance(const ConnectionValues& server) {
+    ConnectionValues values = server;
+    values.database = QStringLiteral("postgres");
+    return Connection::open(values);
+}
+
+} // namespace
+
+namespace DbAdmin {
+
+void CreateSchema(Connection& connection) {
+    const QString resource = schemaResource(connection.kind());
+    if (resource.isEmpty())
+        throw DataError(
+            DataError::DatabaseFailure,
+            QStringLiteral("No hay un esquema de kt410 para este tipo de base de "
+                           "datos; cree las tablas con las herramientas del servidor."));
+    const QStringList statements = SplitSqlScript(readScript(resource));
+    // Both kinds create tables inside a transaction: a failure leaves nothing.
+    Transaction transaction(connection);
+    for (const QString& statement : statements)
+        connection.execute(statement);
+    transaction.commit();
+}
+
+QString DefaultDatabasePath() {
+    QString base = qEnvironmentVariable("XDG_DATA_HOME");
+    if (base.isEmpty() || QDir::isRelativePath(base))
+        base = QDir::homePath() + QStringLiteral("/.local/share");
+    const QString folder = QDir::cleanPath(base + QStringLiteral("/kt410"));
+    // The file can only be created in an existing folder.
+    QDir().mkpath(folder);
+    return folder + QStringLiteral("/kt410.sqlite");
+}
+
+bool HasTables(Connection& connection) {
+    QString sql;
+    switch (connection.kind()) {
+    case DbKind::Sqlite:
+        sql = QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type IN ('table', 'view') "
+                             "AND name NOT LIKE 'sqlite!_%' ESCAPE '!'");
+        break;
+    case DbKind::Postgres:
+    case DbKind::SqlServer:
+        sql = QStringLiteral("SELECT COUNT(*) FROM information_schema.tables WHERE table_schema "
+                             "NOT IN ('pg_catalog', 'information_schema', 'sys', "
+                             "'INFORMATION_SCHEMA')");
+        break;
+    }
+    return connection.scalar(sql).toLongLong() > 0;
+}
+
+} // namespace DbAdmin
+
+namespace DbAdmin {
+
+bool DatabaseExists(const ConnectionValues& server, const QString& name) {
+    auto db = openMaintenance(server);
+    return !db->scalar(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"), {name})
+                .isNull();
+}
+
+void CreateDatabase(const ConnectionValues& server, const QString& name) {
+    const QString quoted = quotedDatabaseName(name);
+    auto db = openMaintenance(server);
+    db->execute(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8' "
+                               "LC_COLLATE 'C'")
+                    .arg(quoted));
+}
+
+void DropDatabase(const ConnectionValues& server, const QString& name) {
+    const QString quoted = quotedDatabaseName(name);
+    auto db = openMaintenance(server);
+    try {
+        db->execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(quoted));
+    } catch (const DataError&) {
+        // Servers before PostgreSQL 13 know no FORCE.
+        db->execute(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(quoted));
+    }
+}
+
+} // namespace DbAdmin

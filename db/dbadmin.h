@@ -3,6 +3,7 @@
 #include <QString>
 
 class Connection;
+struct ConnectionValues;
 
 // Creates the schema and the demo company on a database of any kind.
 namespace DbAdmin {
@@ -12,4 +13,15 @@ void CreateSchema(Connection& connection);
 void LoadDemo(Connection& connection);
 // The embedded default database: a SQLite file in the user's data folder.
 QString DefaultDatabasePath();
+// Whether the database already holds tables or views of its own.
+bool HasTables(Connection& connection);
+// Whether a PostgreSQL server (pg:HOST[:PORT] in server, with user and
+// password) holds a database of that name. Asks its "postgres" database.
+bool DatabaseExists(const ConnectionValues& server, const QString& name);
+// Creates an empty PostgreSQL database for kt410 on that server: UTF-8, with
+// codes ordered byte by byte ("C" collation) as the program compares them.
+// The name must be a plain identifier; it is kept exactly as given.
+void CreateDatabase(const ConnectionValues& server, const QString& name);
+// Drops a PostgreSQL database, closing whatever sessions still use it.
+void DropDatabase(const ConnectionValues& server, const QString& name);
 } // namespace DbAdmin

@@ -2,6 +2,7 @@
 
 #include "connection.h"
 
+#include <QMetaType>
 #include <QString>
 #include <memory>
 
@@ -22,3 +23,6 @@ public:
     // Same, handed to SessionInfo (its parameters loaded) with ScriptedDialogs installed.
     static void attachSession(Kind kind = Kind::Sqlite, bool demo = false);
 };
+
+// Test data tables carry the kind in a column.
+Q_DECLARE_METATYPE(TestDb::Kind)

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QStringList>
+#include <QTextStream>
+
+// The kt410-admin command (arguments without the program name):
+//   create [--demo] sqlite:FILE
+//   create [--demo] pg:HOST[:PORT] DBNAME USER
+//   create [--demo] odbc:DSN [DBNAME [USER]]
+//   path
+// The password comes from the environment variable KT410_PASSWORD and is
+// never written out. create makes the schema on a new or empty database (a
+// PostgreSQL database that does not exist yet is created); --demo adds the
+// demo company. path prints the embedded default database's file.
+// Answers the exit code: 0 done, 1 failed (why, on err), 2 wrong usage.
+int RunAdminCommand(const QStringList& arguments, QTextStream& out, QTextStream& err);

@@ -1,0 +1,137 @@
+#include "connection.h"
+#include "dbadmin.h"
+#include "testdb.h"
+
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// The kt410-admin command, run as the operator runs it.
+class TestAdmin : public QObject {
+    Q_OBJECT
+
+    const QString password = QStringLiteral("s3creto-no-visible");
+
+    struct Result {
+        int code = -1;
+        QString out, err;
+    };
+
+    Result run(const QStringList& arguments) {
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("KT410_PASSWORD"), password);
+        process.setProcessEnvironment(env);
+        process.start(QStringLiteral(KT410_ADMIN_PATH), arguments);
+        if (!process.waitForFinished(120000))
+            return {};
+        return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+                QString::fromUtf8(process.readAllStandardOutput()),
+                QString::fromUtf8(process.readAllStandardError())};
+    }
+
+    static QString pgServer(const ConnectionValues& values) {
+        return values.server; // "pg:HOST:PORT"
+    }
+
+private slots:
+    void failsCleanlyOnABadTarget_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("code");
+        QTest::newRow("no command") << QStringList{} << 2;
+        QTest::newRow("unknown kind") << QStringList{"create", "mysql:db"} << 2;
+        QTest::newRow("pg without user") << QStringList{"create", "pg:127.0.0.1:1", "CONTA"} << 2;
+        QTest::newRow("unreachable server")
+            << QStringList{"create", "--demo", "pg:127.0.0.1:1", "CONTA", "ana"} << 1;
+        QTest::newRow("folder that does not exist")
+            << QStringList{"create", "--demo", "sqlite:/nonexistent-kt410/conta.sqlite"} << 1;
+    }
+    void failsCleanlyOnABadTarget() {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, code);
+        const Result result = run(arguments);
+        QCOMPARE(result.code, code);
+        QVERIFY(result.out.isEmpty());
+        QVERIFY(!result.err.trimmed().isEmpty());
+        QVERIFY(!result.err.contains(password));
+    }
+
+    void refusesADatabaseThatHasTables_data() {
+        QTest::addColumn<TestDb::Kind>("kind");
+        QTest::newRow("sqlite") << TestDb::Kind::Sqlite;
+        QTest::newRow("postgres") << TestDb::Kind::Postgres;
+    }
+    void refusesADatabaseThatHasTables() {
+        QFETCH(TestDb::Kind, kind);
+        if (!TestDb::available(kind))
+            QSKIP("KT410_TEST_PG no nombra un servidor PostgreSQL");
+        auto db = TestDb::create(kind, false);
+        const ConnectionValues v = db->values();
+        db->execute(QStringLiteral("INSERT INTO TA_PARAMETROS (NOMBRE, VALOR) VALUES ('X', 'Y')"));
+        const QStringList arguments =
+            kind == TestDb::Kind::Sqlite
+                ? QStringList{"create", "--demo", "sqlite:" + v.database}
+                : QStringList{"create", "--demo", pgServer(v), v.database, v.user};
+        const Result result = run(arguments);
+        QCOMPARE(result.code, 1);
+        QVERIFY(result.err.contains(QStringLiteral("ya tiene tablas")));
+        QVERIFY(!result.err.contains(password));
+        // Nothing was touched.
+        QCOMPARE(db->scalar(QStringLiteral("SELECT COUNT(*) FROM TA_PARAMETROS")).toInt(), 1);
+    }
+
+    void createsTheDemoOnSqlite() {
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("conta.sqlite"));
+        const Result result = run({"create", "--demo", "sqlite:" + path});
+        QCOMPARE(result.code, 0);
+        QVERIFY(result.err.isEmpty());
+        auto db = Connection::open({QStringLiteral("sqlite"), path, {}, {}});
+        QVERIFY(db->scalar(QStringLiteral("SELECT COUNT(*) FROM MA_CUENTAS")).toInt() >= 150);
+    }
+
+    // A database that does not exist yet is made on the server.
+    void createsANewPostgresDatabase() {
+        if (!TestDb::available(TestDb::Kind::Postgres))
+            QSKIP("KT410_TEST_PG no nombra un servidor PostgreSQL");
+        // The fixture's fresh database gives the server and its user.
+        ConnectionValues server = TestDb::freshDatabase(TestDb::Kind::Postgres);
+        const QString name =
+            QStringLiteral("kt410_admin_%1").arg(QRandomGenerator::global()->generate(), 0, 36);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        QProcess process;
+        env.insert(QStringLiteral("KT410_PASSWORD"), server.password);
+        process.setProcessEnvironment(env);
+        process.start(QStringLiteral(KT410_ADMIN_PATH),
+                      {"create", pgServer(server), name, server.user});
+        QVERIFY(process.waitForFinished(120000));
+        const QString err = QString::fromUtf8(process.readAllStandardError());
+        QCOMPARE(process.exitCode(), 0);
+        QVERIFY2(err.isEmpty(), qPrintable(err));
+        {
+            ConnectionValues values = server;
+            values.database = name;
+            auto db = Connection::open(values);
+            QVERIFY(DbAdmin::HasTables(*db));
+            QCOMPARE(db->scalar(QStringLiteral("SELECT COUNT(*) FROM MA_CUENTAS")).toInt(), 0);
+        }
+        DbAdmin::DropDatabase(server, name);
+    }
+
+    void printsTheDefaultPath() {
+        QTemporaryDir home;
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_DATA_HOME"), home.path());
+        process.setProcessEnvironment(env);
+        process.start(QStringLiteral(KT410_ADMIN_PATH), {"path"});
+        QVERIFY(process.waitForFinished(30000));
+        QCOMPARE(process.exitCode(), 0);
+        QCOMPARE(QString::fromUtf8(process.readAllStandardOutput()).trimmed(),
+                 home.filePath(QStringLiteral("kt410/kt410.sqlite")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAdmin)
+#include "test_admin.moc"
