@@ -8,6 +8,10 @@ class QToolButton;
 
 // The action bar: eight command words, each with its enable switch. A click
 // or an enabled command's key raises Click(word).
+//
+// Keys: F2 Nuevo, F3 Consultar, F5 Grabar, F6 Borrar, F7 Planilla, F8 Reporte,
+// F9 Cancelar, F10 Cerrar. Escape is left to the boxes and grid editors, where
+// it drops only the text being typed, never the whole record.
 class ActBar : public QWidget {
     Q_OBJECT
 public:

@@ -31,9 +31,9 @@ enum ReportAnswer : int { Retry = 4, GoOn = 5, Leave = 3 };
 // A list the operator picks one row from (lookups, account picker).
 struct LookupRequest {
     QString title;
-    QStringList columns;      // headers
-    QList<QStringList> rows;  // cell texts
-    int keyColumn = 0;        // the column whose value a pick hands back
+    QStringList columns;     // headers
+    QList<QStringList> rows; // cell texts
+    int keyColumn = 0;       // the column whose value a pick hands back
 };
 
 // A read-only table window (spreadsheet view of a query).
@@ -70,6 +70,10 @@ public:
 
 // Title of messages that the program titles with its own name.
 QString ApplicationTitle();
+
+// The button a message answers when the operator just confirms it: its
+// default button when the message offers it, else Yes (Yes/No boxes) or Ok.
+MsgAnswer DefaultAnswer(const Message& m);
 
 // Shorthand for Dialogs::get().message(...).
 MsgAnswer MsgBox(const QString& text, MsgIcon icon, MsgButtons buttons, const QString& title,

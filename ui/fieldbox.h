@@ -10,7 +10,10 @@
 //  - keyDown(key): before the box handles the key (Tab and Backtab included);
 //    answer true to consume the key.
 //  - keyPress(ch): the character a key types; answer the character to let
-//    through, or a null QChar to discard it.
+//    through (another one is typed in its place), or a null QChar to discard
+//    it. Only printable characters come here: Backspace, Enter and the other
+//    control keys reach the box unfiltered.
+//  - then the box itself edits its text.
 //  - keyUp(key, text): after the key is released.
 class FieldBox : public QLineEdit {
     Q_OBJECT

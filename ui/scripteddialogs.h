@@ -10,12 +10,13 @@
 class ScriptedDialogs : public Dialogs {
 public:
     struct Call {
-        QString kind; // "message", "error", "lookup", "sheet", "hierarchy"
-        Message message;
+        QString kind;    // "message", "error", "lookup", "sheet", "hierarchy"
+        Message message; // also: error report's description in text, hierarchy's title
         int errorNumber = 0;
         QString procedure; // error report
         LookupRequest lookup;
         SheetRequest sheet;
+        std::vector<TreeNode> nodes; // hierarchy
     };
 
     // Installs a fresh ScriptedDialogs and answers it.

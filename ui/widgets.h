@@ -33,6 +33,9 @@ public:
     int nodeCount() const;
     QString keyAt(const QModelIndex& index) const;
     QModelIndex indexOfKey(const QString& key) const;
+    // On (the default), every key goes out as keyTyped and the tree itself
+    // ignores it; off, the tree browses with the keys as any tree does.
+    void setPassKeys(bool pass) { passKeys_ = pass; }
 
 signals:
     void nodeClicked(const QString& key);
@@ -44,4 +47,5 @@ protected:
 private:
     class Model;
     Model* model_;
+    bool passKeys_ = true;
 };

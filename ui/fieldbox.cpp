@@ -1,0 +1,65 @@
+#include "fieldbox.h"
+
+#include <QKeyEvent>
+
+FieldBox::FieldBox(QWidget* parent) : QLineEdit(parent) {}
+
+// Tab and Backtab never reach keyPressEvent (QWidget turns them into a focus
+// move first), so keyDown sees them here; when it lets them through, the
+// focus moves on as usual.
+bool FieldBox::event(QEvent* e) {
+    if (e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        const bool tab = k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab;
+        if (tab && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            if (keyDown && keyDown(k->key())) {
+                k->accept();
+                return true;
+            }
+            const bool forward = k->key() == Qt::Key_Tab && !(k->modifiers() & Qt::ShiftModifier);
+            if (focusNextPrevChild(forward)) {
+                k->accept();
+                return true;
+            }
+            k->ignore();
+            return false;
+        }
+    }
+    return QLineEdit::event(e);
+}
+
+void FieldBox::keyPressEvent(QKeyEvent* e) {
+    if (keyDown && keyDown(e->key())) {
+        e->accept();
+        return;
+    }
+    const QString text = e->text();
+    if (keyPress && text.size() == 1 && text.at(0).isPrint()) {
+        const QChar typed = text.at(0);
+        const QChar ch = keyPress(typed);
+        if (ch.isNull()) {
+            e->accept();
+            return;
+        }
+        if (ch != typed) {
+            QKeyEvent replaced(e->type(), e->key(), e->modifiers(), QString(ch), e->isAutoRepeat(),
+                               ushort(e->count()));
+            QLineEdit::keyPressEvent(&replaced);
+            e->setAccepted(replaced.isAccepted());
+            return;
+        }
+    }
+    QLineEdit::keyPressEvent(e);
+}
+
+void FieldBox::keyReleaseEvent(QKeyEvent* e) {
+    QLineEdit::keyReleaseEvent(e);
+    // One release per key, as held keys repeat only their press.
+    if (keyUp && !e->isAutoRepeat())
+        keyUp(e->key(), e->text());
+}
+
+void FieldBox::focusInEvent(QFocusEvent* e) {
+    QLineEdit::focusInEvent(e);
+    emit focused();
+}

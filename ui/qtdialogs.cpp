@@ -1,0 +1,159 @@
+#include "qtdialogs.h"
+
+#include "lookupdialog.h"
+#include "tablewindows.h"
+
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QPushButton>
+#include <QTranslator>
+
+namespace {
+
+QMessageBox::StandardButton StandardOf(MsgAnswer a) {
+    switch (a) {
+    case MsgAnswer::Ok:
+        return QMessageBox::Ok;
+    case MsgAnswer::Cancel:
+        return QMessageBox::Cancel;
+    case MsgAnswer::Yes:
+        return QMessageBox::Yes;
+    case MsgAnswer::No:
+        return QMessageBox::No;
+    }
+    return QMessageBox::Ok;
+}
+
+QMessageBox::Icon IconOf(MsgIcon icon) {
+    switch (icon) {
+    case MsgIcon::None:
+        return QMessageBox::NoIcon;
+    case MsgIcon::Information:
+        return QMessageBox::Information;
+    case MsgIcon::Question:
+        return QMessageBox::Question;
+    case MsgIcon::Exclamation:
+        return QMessageBox::Warning;
+    case MsgIcon::Critical:
+        return QMessageBox::Critical;
+    }
+    return QMessageBox::NoIcon;
+}
+
+QWidget* DialogParent() {
+    return QApplication::activeWindow();
+}
+
+} // namespace
+
+std::unique_ptr<QMessageBox> BuildMessageBox(const Message& m, QWidget* parent) {
+    auto box = std::make_unique<QMessageBox>(parent);
+    box->setTextFormat(Qt::PlainText);
+    box->setText(m.text);
+    box->setIcon(IconOf(m.icon));
+    box->setWindowTitle(m.title.isEmpty() ? ApplicationTitle() : m.title);
+    QMessageBox::StandardButtons buttons;
+    QMessageBox::StandardButton escape = QMessageBox::Cancel;
+    switch (m.buttons) {
+    case MsgButtons::Ok:
+        buttons = QMessageBox::Ok;
+        escape = QMessageBox::Ok;
+        break;
+    case MsgButtons::OkCancel:
+        buttons = QMessageBox::Ok | QMessageBox::Cancel;
+        break;
+    case MsgButtons::YesNo:
+        buttons = QMessageBox::Yes | QMessageBox::No;
+        escape = QMessageBox::No;
+        break;
+    case MsgButtons::YesNoCancel:
+        buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+        break;
+    }
+    box->setStandardButtons(buttons);
+    box->setDefaultButton(StandardOf(DefaultAnswer(m)));
+    box->setEscapeButton(escape);
+    return box;
+}
+
+MsgAnswer AnswerOf(QMessageBox::StandardButton button) {
+    switch (button) {
+    case QMessageBox::Yes:
+        return MsgAnswer::Yes;
+    case QMessageBox::No:
+        return MsgAnswer::No;
+    case QMessageBox::Cancel:
+        return MsgAnswer::Cancel;
+    default:
+        return MsgAnswer::Ok;
+    }
+}
+
+ErrorReportBox::ErrorReportBox(int number, const QString& description, const QString& procedure,
+                               QWidget* parent)
+    : QMessageBox(parent) {
+    setIcon(QMessageBox::Critical);
+    setWindowTitle(ApplicationTitle());
+    setTextFormat(Qt::PlainText);
+    setText(QStringLiteral("Error %1").arg(number));
+    setInformativeText(description + QStringLiteral("\n\nProcedimiento: ") + procedure);
+    retry_ = addButton(QStringLiteral("Reintentar"), QMessageBox::AcceptRole);
+    goOn_ = addButton(QStringLiteral("Ignorar"), QMessageBox::ActionRole);
+    leave_ = addButton(QStringLiteral("Anular"), QMessageBox::RejectRole);
+    // Leaving the procedure is the safe answer for a reflex Enter too.
+    setDefaultButton(static_cast<QPushButton*>(leave_));
+    setEscapeButton(leave_);
+}
+
+int ErrorReportBox::answer() const {
+    const QAbstractButton* b = clickedButton();
+    if (b == retry_)
+        return ReportAnswer::Retry;
+    if (b == goOn_)
+        return ReportAnswer::GoOn;
+    return ReportAnswer::Leave;
+}
+
+MsgAnswer QtDialogs::message(const Message& m) {
+    auto box = BuildMessageBox(m, DialogParent());
+    const auto pressed = static_cast<QMessageBox::StandardButton>(box->exec());
+    if (pressed == QMessageBox::NoButton)
+        return AnswerOf(QMessageBox::StandardButton(box->standardButton(box->escapeButton())));
+    return AnswerOf(pressed);
+}
+
+int QtDialogs::errorReport(int number, const QString& description, const QString& procedure) {
+    ErrorReportBox box(number, description, procedure, DialogParent());
+    box.exec();
+    return box.answer();
+}
+
+std::optional<int> QtDialogs::lookup(const LookupRequest& request) {
+    LookupDialog dialog(request, DialogParent());
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.pickedRow();
+}
+
+void QtDialogs::sheet(const SheetRequest& request) {
+    auto* window = new SheetWindow(request);
+    window->show();
+    window->raise();
+}
+
+void QtDialogs::hierarchy(const QString& title, const std::vector<TreeNode>& nodes) {
+    auto* window = new HierarchyWindow(title, nodes);
+    window->show();
+    window->raise();
+}
+
+bool LoadSpanishTranslations(QApplication& app) {
+    auto* translator = new QTranslator(&app);
+    if (!translator->load(QStringLiteral("qtbase_es"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;
+    }
+    QApplication::installTranslator(translator);
+    return true;
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "dialogs.h"
+
+#include <QMessageBox>
+#include <memory>
+
+class QApplication;
+
+// The operator's dialogs: message boxes, the error report, lookup lists and
+// the two read-only windows (sheet, hierarchy).
+class QtDialogs : public Dialogs {
+public:
+    MsgAnswer message(const Message& m) override;
+    int errorReport(int number, const QString& description, const QString& procedure) override;
+    std::optional<int> lookup(const LookupRequest& request) override;
+    void sheet(const SheetRequest& request) override;
+    void hierarchy(const QString& title, const std::vector<TreeNode>& nodes) override;
+};
+
+// The box that message() shows, built but not shown; an empty title gives
+// the program's title. Escape answers Cancel, or No when there is no Cancel.
+std::unique_ptr<QMessageBox> BuildMessageBox(const Message& m, QWidget* parent = nullptr);
+MsgAnswer AnswerOf(QMessageBox::StandardButton button);
+
+// The error report: "Error N", the description and the procedure, with
+// Reintentar (4), Ignorar (5) and Anular (3); Escape and closing answer Anular.
+class ErrorReportBox : public QMessageBox {
+    Q_OBJECT
+public:
+    ErrorReportBox(int number, const QString& description, const QString& procedure,
+                   QWidget* parent = nullptr);
+    QAbstractButton* retryButton() const { return retry_; }
+    QAbstractButton* goOnButton() const { return goOn_; }
+    QAbstractButton* leaveButton() const { return leave_; }
+    // The answer of the button pressed (Anular when none was).
+    int answer() const;
+
+private:
+    QAbstractButton* retry_;
+    QAbstractButton* goOn_;
+    QAbstractButton* leave_;
+};
+
+// Installs Qt's own Spanish texts (standard buttons read "Sí", "No",
+// "Aceptar", "Cancelar"). Answers whether they were found.
+bool LoadSpanishTranslations(QApplication& app);
