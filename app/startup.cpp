@@ -1,1 +1,107 @@
 #include "startup.h"
+
+#include "errorreporter.h"
+#include "misc.h"
+#include "session.h"
+#include "sessioninfo.h"
+#include "systemparams.h"
+
+#include <QCoreApplication>
+#include <QIcon>
+#include <QStringList>
+#include <QWidget>
+#include <stdexcept>
+
+// The icon lives in this static library; its resource must be registered
+// before the first use.
+static void registerResources() {
+    static const bool registered = [] {
+        Q_INIT_RESOURCE(app);
+        return true;
+    }();
+    (void)registered;
+}
+
+QString ExtraerClave(const QString& commandLine, const QString& key) {
+    const qsizetype start = commandLine.indexOf(key, 0, Qt::CaseInsensitive);
+    if (start < 0)
+        return QString();
+    const qsizetype end = commandLine.indexOf(u';', start);
+    if (end < 0)
+        throw std::invalid_argument(
+            QStringLiteral("La clave %1 de la línea de órdenes no termina en \";\"")
+                .arg(key)
+                .toStdString());
+    const qsizetype valueStart = start + key.size();
+    const QString raw = commandLine.mid(valueStart, std::max<qsizetype>(0, end - valueStart));
+    return ErrorReporter::instance().ReplaceText(raw, QStringLiteral("=")).trimmed();
+}
+
+// Any failure leaves the session half made and reaches the screen's load,
+// which reports it.
+void IniciarSesion() {
+    auto& reporter = ErrorReporter::instance();
+    FolderInfo::instance().SetFolder(reporter.FolderPath());
+    const QString commandLine = QCoreApplication::arguments().mid(1).join(u' ');
+
+    auto& session = SessionInfo::instance();
+    if (!session.Connected()) {
+        // Read for the suite's sake; they change nothing here.
+        ExtraerClave(commandLine, QStringLiteral("@ParametroAdicional"));
+        ExtraerClave(commandLine, QStringLiteral("@Menu"));
+        const QString server = ExtraerClave(commandLine, QStringLiteral("@Server"));
+        const QString database = ExtraerClave(commandLine, QStringLiteral("@DbName"));
+        const QString user = ExtraerClave(commandLine, QStringLiteral("@Usuario"));
+        const QString password = ExtraerClave(commandLine, QStringLiteral("@Password"));
+        session.user = user;
+        session.database = database;
+        session.password = password;
+        session.server = server;
+        session.Connect(0, 3);
+        if (!session.Connected())
+            EndProgram(1); // Connect has said why on standard error
+    }
+
+    auto& params = SystemParams::instance();
+    params.SetServer(session.server);
+    params.SetDatabase(session.database);
+    params.SetConnectionText(session.ConnectionText());
+    params.SetUser(session.user);
+    params.SetPassword(session.password);
+    params.LoadParams();
+    IniContable();
+}
+
+void IniContable() {
+    ErrorSteps steps(QStringLiteral("IniContable"));
+    const auto& params = SystemParams::instance();
+    if (!steps.run([&] {
+            SoloMayusculas = params.GetParam(QStringLiteral("ESCRIBE_SOLO_MAYUSCULAS"))
+                                 .compare(QStringLiteral("SI"), Qt::CaseInsensitive) == 0;
+        }))
+        return;
+    steps.run([&] { PeriodoActual = params.GetParam(QStringLiteral("PERIODO")); });
+}
+
+// Each step is tried on its own; a screen is usable without any of them.
+void PrepararVentana(QWidget* window) {
+    if (!window)
+        return;
+    try {
+        registerResources();
+        window->setWindowIcon(QIcon(QStringLiteral(":/ICONVEX")));
+    } catch (...) {
+    }
+    try {
+        const QString frmMdi = QStringLiteral("FRMMDI");
+        if (QString::fromLatin1(window->metaObject()->className())
+                    .compare(frmMdi, Qt::CaseInsensitive) == 0 ||
+            window->objectName().compare(frmMdi, Qt::CaseInsensitive) == 0)
+            return;
+    } catch (...) {
+    }
+    try {
+        WindowTools::instance().PrepareWindow(window);
+    } catch (...) {
+    }
+}

@@ -13,21 +13,28 @@ public:
     static ErrorReporter& instance();
 
     // Shows the error (number, text, procedure) with Reintentar / Ignorar /
-    // Anular and answers 4 (retry), 5 (go on) or 3 (leave).
+    // Anular and answers 4 (retry), 5 (go on) or 3 (leave). A DataError shows
+    // its number and text; any other failure shows number 5 and its what().
     int ReportError(const std::exception& error, const QString& procedure);
-    void PrepareErrorHandling(bool flag);
+    void PrepareErrorHandling(bool flag); // nothing to prepare: accepted and ignored
 
     // A Null value becomes the empty text; anything else its text.
     QString NullToEmpty(const QVariant& value) const;
     // Every occurrence of find replaced (removed without a replacement).
-    QString ReplaceText(const QString& text, const QString& find, const QString& replacement = {}) const;
-    // Amount from its text ("1.234,56", "1234.56", "-12"); 0 when not a number.
+    QString ReplaceText(const QString& text, const QString& find,
+                        const QString& replacement = {}) const;
+    // Amount from its text ("1.234,56", "1234.56", "-12"): blanks are ignored,
+    // with both "." and "," the last one is the decimal separator, a single
+    // separator written once is the decimal one and written more than once
+    // groups thousands, and a text that is not a signed number gives 0.
     double TextToMoney(const QString& text) const;
-    // The text cut or padded with blanks on the right to width characters.
+    // The text cut on the right or filled with blanks on the right to width
+    // characters ("" for a width of 0 or less).
     QString FitToWidth(const QString& text, int width) const;
     // The folder the program runs from, as FolderInfo takes it.
     QString FolderPath() const;
-    // Centres a screen on the desktop after a load or a change of size.
+    // Centres a top-level screen on its display (mode 0); other modes and
+    // child widgets are left where they are.
     void PlaceForm(QWidget* screen, int mode);
 
 private:

@@ -15,11 +15,15 @@ public:
     int FieldIndex(const QString& column, const std::vector<FieldBox*>& boxes) const;
     // Enter, Return, Tab, Backtab, Up and Down move between boxes.
     bool IsMoveKey(int key) const;
-    // Moves the focus as the key asks: back for Backtab and Up, on otherwise.
+    // Moves the focus as the key asks: back for Backtab and Up, on otherwise,
+    // to the next enabled, visible control of the window that takes Tab.
     void MoveFocus(int key) const;
-    // Empties the screen's field boxes (mode 1: only the boxes other than the first).
+    // Empties the screen's field boxes (mode 1: only the boxes other than the
+    // first one created); other controls are left as they are.
     void ClearForm(QWidget* screen, int mode = 0) const;
-    // Sets each box's maximum length from its column's defined size in table.
+    // Sets each box's maximum length from its text column's defined size in
+    // table, unless the box was designed with a smaller one; boxes of other
+    // columns are left as they are.
     void SizeFields(const std::vector<FieldBox*>& boxes, const QString& table) const;
 
 private:

@@ -16,7 +16,7 @@ private:
     SheetViewer() = default;
 };
 
-// Prepares a screen's window (font, minimum size).
+// Prepares a screen's window: one without a title takes the program's.
 class WindowTools {
 public:
     static WindowTools& instance();

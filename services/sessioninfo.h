@@ -20,11 +20,11 @@ public:
     // Text that lets other components reach the same database (no password).
     QString ConnectionText() const;
 
-    // Opens the connection with the values above. With no server and no
-    // database, the embedded default (a SQLite file in the user's data folder,
-    // created with schema and demo data on first start, its path printed on
-    // standard output). On failure prints why on standard error (never the
-    // password) and leaves Connected() false.
+    // Opens the connection with the values above (options and mode select
+    // nothing). With no server and no database, the embedded default (a
+    // SQLite file in the user's data folder, created with schema and demo data
+    // on first start, its path printed on standard output). On failure prints
+    // why on standard error (never the password) and leaves Connected() false.
     void Connect(int options = 0, int mode = 3);
     bool Connected() const { return connection_ != nullptr; }
     ::Connection& Connection(); // throws DataError when not connected
@@ -32,24 +32,31 @@ public:
     // Installs an open connection (tests).
     void Attach(std::unique_ptr<::Connection> connection);
 
-    void OpenRecordset(const QString& sql, RecordSet& rs, RecordSet::Mode mode = RecordSet::Mode::ReadOnly,
+    void OpenRecordset(const QString& sql, RecordSet& rs,
+                       RecordSet::Mode mode = RecordSet::Mode::ReadOnly,
                        const QVariantList& binds = {});
 
     // Whether a row of table holds value in column (compared trimmed, as text
-    // when kind is 8). extraCondition is ANDed, with its own bound values. A
-    // record set passed in receives the matching rows (updatable).
-    bool Exists(const QString& table, const QVariant& value, const QString& column, RecordSet* rs = nullptr,
-                int kind = 8, const QString& extraCondition = {}, const QVariantList& extraBinds = {});
+    // when kind is 8). extraCondition is ANDed, with its own bound values (a
+    // leading WHERE is dropped); an empty value with an extra condition leaves
+    // the rows to the condition alone. A record set passed in receives the
+    // matching rows (updatable).
+    bool Exists(const QString& table, const QVariant& value, const QString& column,
+                RecordSet* rs = nullptr, int kind = 8, const QString& extraCondition = {},
+                const QVariantList& extraBinds = {});
 
     // textColumn of the row whose keyColumn holds key; defaultText when none.
     QString LookupText(const QString& table, const QVariant& key, const QString& textColumn,
                        const QString& keyColumn, int kind = 8, const QString& defaultText = {});
 
-    // Lets the operator pick a row of table (searchable by code or description).
-    // extraCondition begins with "WHERE" or is empty. Answers the picked key.
+    // Lets the operator pick a row of table (searchable by code or description):
+    // every row the condition selects, in key order, with the key, second and
+    // description columns. extraCondition begins with "WHERE" or is empty.
+    // Answers the picked key, nothing when the operator gave up.
     std::optional<QString> ShowLookup(const QString& table, const QString& keyColumn,
                                       const QString& secondColumn, const QString& descriptionColumn,
-                                      const QString& extraCondition = {}, const QVariantList& extraBinds = {});
+                                      const QString& extraCondition = {},
+                                      const QVariantList& extraBinds = {});
 
     int Execute(const QString& sql, const QVariantList& binds = {});
 
@@ -59,5 +66,6 @@ private:
 };
 
 // Checks a table or column name against the plain identifier pattern and
-// answers it (throws DataError when it is not one).
+// answers it (throws DataError when it is not one). A name with "-" or blanks
+// is accepted only bracketed, "[MA_CASH-DETALLE]", and answered without them.
 QString CheckedName(const QString& name);

@@ -35,20 +35,43 @@ public:
     void SetTotalEnd(qint16 end);
     qint16 LevelEnd(int level) const { return ends_[level - 1]; }
 
+    // Modulus 11: the code's characters (digits at their value, letters A-Z in
+    // either case as 10-35, anything else skipped) are weighted 2, 3, 4, 5, 6,
+    // 7, 2, ... from the right, and the digit is 11 minus the sum's remainder
+    // by 11, where 11 gives 0 and 10 gives 1.
     int CheckDigit(const QString& code) const;
+    // True when the trimmed code's length is the end of a level of non-zero width.
     bool CheckCodeLength(const QString& code) const;
+    // True when the code (separators "-" allowed) has a valid length and its
+    // parent, its first characters up to the longest level end shorter than
+    // it, is a title account of MA_CUENTAS (a first-level code has none);
+    // otherwise false with the reason, in Spanish, in message.
     bool CheckPostableCode(const QString& text, QString& message) const;
+    // True when the trimmed code is not empty and shorter than the last level end.
     bool CheckTitleCode(const QString& code) const;
+    // True when an account's trimmed code begins with the trimmed code and is longer.
     bool HasLowerLevels(const QString& code) const;
+    // True when a journal line (MV_ASIENTOS, any period) names the account.
     bool HasMovements(const QString& code) const;
+    // True when a TA_RANGOS_DATOS_ADIC range holds the trimmed code between its
+    // bounds, both included, compared as text without regard to case.
     bool InExtraDataRange(const QString& code) const;
+    // True when the trimmed account has the full length of a code (the last
+    // level end): such a sub-ledger covers that one account only.
     bool SubledgerAccountTest(const QString& account) const;
+    // DESCRIPCION of the account ("" when there is none).
     QString AccountDescription(const QString& code) const;
 
+    // Every account in code order, under the nearest shorter account whose
+    // code begins its own; key "C" + trimmed code, text "formatted code  name".
     void FillAccountTree(AccountTree& tree) const;
     // Opens rs (updatable) on the account; true when found (rs stands on it).
     bool FindAccount(const QString& code, RecordSet& rs) const;
+    // The same account tree in a window of its own.
     void ShowHierarchies() const;
+    // The cash-flow structure is kept by the suite's cash-flow program: this
+    // writes nothing and tells the operator how many cash-flow detail lines
+    // (MA_CASH-DETALLE) the account has.
     void UpdateCashFlow(const QString& code) const;
 
 private:

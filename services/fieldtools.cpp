@@ -1,0 +1,83 @@
+#include "fieldtools.h"
+
+#include "fieldbox.h"
+#include "recordset.h"
+#include "sessioninfo.h"
+
+#include <QApplication>
+#include <QMetaType>
+#include <algorithm>
+
+FieldTools& FieldTools::instance() {
+    static FieldTools tools;
+    return tools;
+}
+
+int FieldTools::FieldIndex(const QString& column, const std::vector<FieldBox*>& boxes) const {
+    const QString wanted = column.trimmed();
+    for (size_t i = 0; i < boxes.size(); ++i)
+        if (boxes[i] && boxes[i]->dataField().trimmed().compare(wanted, Qt::CaseInsensitive) == 0)
+            return int(i);
+    return -1;
+}
+
+bool FieldTools::IsMoveKey(int key) const {
+    switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Walks the focus chain of the focused control's window to the next (or
+// previous) control that takes the focus by Tab.
+void FieldTools::MoveFocus(int key) const {
+    QWidget* current = QApplication::focusWidget();
+    if (!current || !IsMoveKey(key))
+        return;
+    const bool back = key == Qt::Key_Backtab || key == Qt::Key_Up;
+    QWidget* window = current->window();
+    QWidget* candidate = current;
+    for (;;) {
+        candidate = back ? candidate->previousInFocusChain() : candidate->nextInFocusChain();
+        if (!candidate || candidate == current)
+            return;
+        if (candidate->window() == window && (candidate->focusPolicy() & Qt::TabFocus) &&
+            candidate->isEnabled() && candidate->isVisibleTo(window) && !candidate->focusProxy())
+            break;
+    }
+    candidate->setFocus(back ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+}
+
+void FieldTools::ClearForm(QWidget* screen, int mode) const {
+    if (!screen)
+        return;
+    const QList<FieldBox*> boxes = screen->findChildren<FieldBox*>();
+    for (qsizetype i = mode == 1 ? 1 : 0; i < boxes.size(); ++i)
+        boxes[i]->clear();
+}
+
+// A text column's defined size becomes the box's maximum length, unless the
+// box was designed with a smaller one; other columns leave the box as it is.
+void FieldTools::SizeFields(const std::vector<FieldBox*>& boxes, const QString& table) const {
+    auto& session = SessionInfo::instance();
+    auto& db = session.Connection();
+    RecordSet rs;
+    rs.open(
+        db,
+        QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(db.dialect().name(CheckedName(table))));
+    for (FieldBox* box : boxes) {
+        if (!box || box->dataField().trimmed().isEmpty() ||
+            !rs.hasField(box->dataField().trimmed()))
+            continue;
+        const FieldInfo field = rs.field(box->dataField().trimmed());
+        if (field.type == QMetaType::QString && field.size > 0)
+            box->setMaxLength(std::min(box->maxLength(), field.size));
+    }
+}

@@ -1,0 +1,234 @@
+#include "sessioninfo.h"
+
+#include "dataerror.h"
+#include "dbadmin.h"
+#include "dialogs.h"
+#include "errorreporter.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <cstdio>
+
+namespace {
+
+QString trimmedText(const QVariant& value) {
+    return ErrorReporter::instance().NullToEmpty(value).trimmed();
+}
+
+// An extra condition may come with or without its leading WHERE; it is
+// always joined to the statement's own condition.
+QString conditionBody(const QString& condition) {
+    static const QRegularExpression where(QStringLiteral("^\\s*WHERE\\b"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    return QString(condition).remove(where).trimmed();
+}
+
+void printLine(FILE* stream, const QString& text) {
+    std::fputs(qPrintable(text + u'\n'), stream);
+    std::fflush(stream);
+}
+
+} // namespace
+
+QString CheckedName(const QString& name) {
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    static const QRegularExpression bracketed(QStringLiteral("^\\[([A-Za-z_][A-Za-z0-9_ -]*)\\]$"));
+    const QString trimmed = name.trimmed();
+    if (plain.match(trimmed).hasMatch())
+        return trimmed;
+    const auto match = bracketed.match(trimmed);
+    if (match.hasMatch() && !match.captured(1).endsWith(u' '))
+        return match.captured(1);
+    throw DataError(DataError::DatabaseFailure,
+                    QStringLiteral("Nombre de tabla o columna no válido: \"%1\"").arg(name));
+}
+
+// Never destroyed: the connection must close while Qt's database registry is
+// still alive, so it is closed when the application object goes, not at exit.
+SessionInfo& SessionInfo::instance() {
+    static SessionInfo* session = new SessionInfo;
+    return *session;
+}
+
+namespace {
+void closeAtApplicationEnd() {
+    static bool registered = false;
+    if (registered || !QCoreApplication::instance())
+        return;
+    qAddPostRoutine([] { SessionInfo::instance().Disconnect(); });
+    registered = true;
+}
+} // namespace
+
+QString SessionInfo::ConnectionText() const {
+    return QStringLiteral("@Server=%1;@DbName=%2;@Usuario=%3;").arg(server, database, user);
+}
+
+// The two values the suite passes (0, 3) select nothing here: every
+// connection is opened the same way.
+void SessionInfo::Connect(int, int) {
+    connection_.reset();
+    const bool embedded = server.trimmed().isEmpty() && database.trimmed().isEmpty();
+    ConnectionValues values{server.trimmed(), database.trimmed(), user, password};
+    bool created = false;
+    try {
+        if (embedded) {
+            values.database = DbAdmin::DefaultDatabasePath();
+            created = !QFileInfo::exists(values.database);
+            QDir().mkpath(QFileInfo(values.database).absolutePath());
+        }
+        auto connection = created ? Connection::create(values) : Connection::open(values);
+        if (created) {
+            DbAdmin::CreateSchema(*connection);
+            DbAdmin::LoadDemo(*connection);
+        }
+        connection_ = std::move(connection);
+        closeAtApplicationEnd();
+        if (embedded) {
+            database = values.database;
+            printLine(stdout, QStringLiteral("kt410: base de datos %1").arg(values.database));
+        }
+    } catch (const std::exception& error) {
+        // A half-made default database would be taken for a good one next time.
+        if (created)
+            QFile::remove(values.database);
+        QString reason = QString::fromUtf8(error.what());
+        if (!password.isEmpty())
+            reason.replace(password, QStringLiteral("****"));
+        printLine(stderr, QStringLiteral("kt410: no se pudo abrir la base de datos \"%1\": %2")
+                              .arg(values.database, reason));
+    }
+}
+
+::Connection& SessionInfo::Connection() {
+    if (!connection_)
+        throw DataError(DataError::DatabaseFailure,
+                        QStringLiteral("No hay conexión con la base de datos"));
+    return *connection_;
+}
+
+void SessionInfo::Disconnect() {
+    connection_.reset();
+}
+
+void SessionInfo::Attach(std::unique_ptr<::Connection> connection) {
+    connection_ = std::move(connection);
+}
+
+void SessionInfo::OpenRecordset(const QString& sql, RecordSet& rs, RecordSet::Mode mode,
+                                const QVariantList& binds) {
+    rs.open(Connection(), sql, binds, mode);
+}
+
+// Kind 8 compares the column and the value as trimmed texts; any other kind
+// compares the column with the value as given. An empty value with an extra
+// condition leaves the choice of rows to the condition alone.
+bool SessionInfo::Exists(const QString& table, const QVariant& value, const QString& column,
+                         RecordSet* rs, int kind, const QString& extraCondition,
+                         const QVariantList& extraBinds) {
+    auto& db = Connection();
+    const Dialect& dialect = db.dialect();
+    const QString tableName = dialect.name(CheckedName(table));
+    const QString extra = conditionBody(extraCondition);
+
+    QStringList conditions;
+    QVariantList binds;
+    const bool valueGiven = !(extra.size() > 0 && trimmedText(value).isEmpty());
+    if (valueGiven) {
+        const QString columnName = dialect.name(CheckedName(column));
+        if (kind == 8) {
+            conditions << dialect.trim(columnName) + QStringLiteral(" = ?");
+            binds << trimmedText(value);
+        } else {
+            conditions << columnName + QStringLiteral(" = ?");
+            binds << value;
+        }
+    }
+    if (!extra.isEmpty()) {
+        conditions << QStringLiteral("(%1)").arg(extra);
+        binds << extraBinds;
+    }
+    const QString where =
+        conditions.isEmpty() ? QString()
+                             : QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+
+    if (rs) {
+        rs->open(db, QStringLiteral("SELECT * FROM ") + tableName + where, binds,
+                 RecordSet::Mode::Updatable);
+        return !rs->eof();
+    }
+    return !db.scalar(dialect.selectFirst(1, QStringLiteral("1 FROM ") + tableName + where), binds)
+                .isNull();
+}
+
+QString SessionInfo::LookupText(const QString& table, const QVariant& key,
+                                const QString& textColumn, const QString& keyColumn, int kind,
+                                const QString& defaultText) {
+    auto& db = Connection();
+    const Dialect& dialect = db.dialect();
+    const QString keyName = dialect.name(CheckedName(keyColumn));
+    const QString body =
+        QStringLiteral("%1 FROM %2 WHERE %3 = ?")
+            .arg(dialect.name(CheckedName(textColumn)), dialect.name(CheckedName(table)),
+                 kind == 8 ? dialect.trim(keyName) : keyName);
+    RecordSet rs;
+    rs.open(db, dialect.selectFirst(1, body), {kind == 8 ? QVariant(trimmedText(key)) : key});
+    if (rs.eof())
+        return defaultText;
+    return ErrorReporter::instance().NullToEmpty(rs.value(rs.fields().first().name));
+}
+
+// Offers every row of the table (or of the condition), in key order, with the
+// key, second and description columns.
+std::optional<QString> SessionInfo::ShowLookup(const QString& table, const QString& keyColumn,
+                                               const QString& secondColumn,
+                                               const QString& descriptionColumn,
+                                               const QString& extraCondition,
+                                               const QVariantList& extraBinds) {
+    auto& db = Connection();
+    const Dialect& dialect = db.dialect();
+    QStringList names{CheckedName(keyColumn)};
+    for (const QString& column : {secondColumn, descriptionColumn}) {
+        if (column.trimmed().isEmpty())
+            continue;
+        const QString checked = CheckedName(column);
+        if (!names.contains(checked, Qt::CaseInsensitive))
+            names << checked;
+    }
+    QStringList selected;
+    for (const QString& name : names)
+        selected << dialect.name(name);
+    QString sql = QStringLiteral("SELECT %1 FROM %2")
+                      .arg(selected.join(QStringLiteral(", ")), dialect.name(CheckedName(table)));
+    const QString extra = conditionBody(extraCondition);
+    if (!extra.isEmpty())
+        sql += QStringLiteral(" WHERE ") + extra;
+    sql += QStringLiteral(" ORDER BY ") + selected.first();
+
+    RecordSet rs;
+    rs.open(db, sql, extraBinds);
+    LookupRequest request;
+    request.title = QStringLiteral("Consulta de %1").arg(CheckedName(table));
+    request.columns = names;
+    request.keyColumn = 0;
+    const QList<FieldInfo> fields = rs.fields();
+    request.rows.reserve(rs.recordCount());
+    for (; !rs.eof(); rs.moveNext()) {
+        QStringList row;
+        row.reserve(fields.size());
+        for (const FieldInfo& field : fields)
+            row << ErrorReporter::instance().NullToEmpty(rs.value(field.name));
+        request.rows << row;
+    }
+    const std::optional<int> picked = Dialogs::get().lookup(request);
+    if (!picked || *picked < 0 || *picked >= request.rows.size())
+        return std::nullopt;
+    return request.rows.at(*picked).first();
+}
+
+int SessionInfo::Execute(const QString& sql, const QVariantList& binds) {
+    return Connection().execute(sql, binds);
+}

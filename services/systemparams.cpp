@@ -1,0 +1,302 @@
+#include "systemparams.h"
+
+#include "codeformat.h"
+#include "dataerror.h"
+#include "dialogs.h"
+#include "errorreporter.h"
+#include "recordset.h"
+#include "sessioninfo.h"
+#include "widgets.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+QString text(const QVariant& value) {
+    return ErrorReporter::instance().NullToEmpty(value);
+}
+
+QString withoutSeparators(const QString& code) {
+    return ErrorReporter::instance().ReplaceText(code, QStringLiteral("-")).trimmed();
+}
+
+int checkedLevel(int level) {
+    if (level < 1 || level > 6)
+        throw std::out_of_range("nivel de cuenta fuera de 1..6");
+    return level - 1;
+}
+
+// Escapes the LIKE wildcards of a code so that it matches only itself.
+QString likePrefix(const QString& code) {
+    QString escaped;
+    escaped.reserve(code.size() + 1);
+    for (QChar ch : code) {
+        if (ch == u'!' || ch == u'%' || ch == u'_')
+            escaped += u'!';
+        escaped += ch;
+    }
+    return escaped + u'%';
+}
+
+// Every account, nested under the nearest preceding account whose code is a
+// prefix of its own (accounts in code order, so a stack of open ancestors
+// gives each parent in one pass).
+std::vector<TreeNode> accountNodes(const AccountStructure& structure) {
+    auto& db = SessionInfo::instance().Connection();
+    RecordSet rs;
+    rs.open(db, QStringLiteral("SELECT CODIGO, DESCRIPCION FROM MA_CUENTAS"));
+    struct Account {
+        QString code;
+        QString name;
+    };
+    std::vector<Account> accounts;
+    accounts.reserve(rs.recordCount());
+    for (; !rs.eof(); rs.moveNext())
+        accounts.push_back({text(rs.value(QStringLiteral("CODIGO"))).trimmed(),
+                            text(rs.value(QStringLiteral("DESCRIPCION"))).trimmed()});
+    std::sort(accounts.begin(), accounts.end(),
+              [](const Account& a, const Account& b) { return a.code < b.code; });
+
+    std::vector<TreeNode> nodes;
+    nodes.reserve(accounts.size());
+    std::vector<int> open; // indexes of the ancestors of the next account
+    for (const Account& account : accounts) {
+        while (!open.empty()) {
+            const QString& parent = accounts[open.back()].code;
+            if (parent.size() < account.code.size() && account.code.startsWith(parent))
+                break;
+            open.pop_back();
+        }
+        TreeNode node;
+        node.key = u'C' + account.code;
+        node.text = FormatCode(account.code, structure) + QStringLiteral("  ") + account.name;
+        node.parent = open.empty() ? -1 : open.back();
+        open.push_back(int(nodes.size()));
+        nodes.push_back(std::move(node));
+    }
+    return nodes;
+}
+
+AccountStructure structureOf(const std::array<qint16, 6>& counts, qint16 totalCount,
+                             const std::array<qint16, 6>& ends, qint16 totalEnd) {
+    AccountStructure structure;
+    structure.count = counts;
+    structure.totalCount = totalCount;
+    structure.end = ends;
+    structure.totalEnd = totalEnd;
+    return structure;
+}
+
+} // namespace
+
+SystemParams& SystemParams::instance() {
+    static SystemParams params;
+    return params;
+}
+
+void SystemParams::LoadParams() {
+    auto& db = SessionInfo::instance().Connection();
+    RecordSet rs;
+    rs.open(db, QStringLiteral("SELECT NOMBRE, VALOR FROM TA_PARAMETROS"));
+    QHash<QString, QString> loaded;
+    for (; !rs.eof(); rs.moveNext())
+        loaded.insert(text(rs.value(QStringLiteral("NOMBRE"))).trimmed().toUpper(),
+                      text(rs.value(QStringLiteral("VALOR"))).trimmed());
+    params_ = std::move(loaded);
+}
+
+QString SystemParams::GetParam(const QString& name) const {
+    return params_.value(name.trimmed().toUpper());
+}
+
+bool SystemParams::IsSet(const QString& name) const {
+    return GetParam(name).compare(QStringLiteral("SI"), Qt::CaseInsensitive) == 0;
+}
+
+void SystemParams::SetParam(const QString& name, const QString& value) {
+    params_.insert(name.trimmed().toUpper(), value);
+}
+
+void SystemParams::SetLevelCount(int level, qint16 count) {
+    counts_[checkedLevel(level)] = count;
+}
+void SystemParams::SetTotalCount(qint16 count) {
+    totalCount_ = count;
+}
+void SystemParams::SetLevelEnd(int level, qint16 end) {
+    ends_[checkedLevel(level)] = end;
+}
+void SystemParams::SetTotalEnd(qint16 end) {
+    totalEnd_ = end;
+}
+
+int SystemParams::CheckDigit(const QString& code) const {
+    int sum = 0;
+    int weight = 2;
+    for (qsizetype i = code.size() - 1; i >= 0; --i) {
+        const QChar ch = code.at(i).toUpper();
+        int value;
+        if (ch >= u'0' && ch <= u'9')
+            value = ch.unicode() - u'0';
+        else if (ch >= u'A' && ch <= u'Z')
+            value = ch.unicode() - u'A' + 10;
+        else
+            continue;
+        sum += value * weight;
+        weight = weight == 7 ? 2 : weight + 1;
+    }
+    const int digit = 11 - sum % 11;
+    return digit == 11 ? 0 : digit == 10 ? 1 : digit;
+}
+
+bool SystemParams::CheckCodeLength(const QString& code) const {
+    const qsizetype length = code.trimmed().size();
+    if (length == 0)
+        return false;
+    qint16 previous = 0;
+    for (qint16 end : ends_) {
+        if (end > previous && end == length)
+            return true;
+        previous = std::max(previous, end);
+    }
+    return false;
+}
+
+bool SystemParams::CheckPostableCode(const QString& text, QString& message) const {
+    const QString code = withoutSeparators(text);
+    if (!CheckCodeLength(code)) {
+        message = QStringLiteral("La cuenta %1 no tiene una cantidad de dígitos válida").arg(code);
+        return false;
+    }
+    qint16 parentEnd = 0;
+    for (qint16 end : ends_)
+        if (end < code.size())
+            parentEnd = std::max(parentEnd, end);
+    if (parentEnd == 0) {
+        message.clear();
+        return true;
+    }
+    const QString parent = code.left(parentEnd);
+    const AccountStructure structure = structureOf(counts_, totalCount_, ends_, totalEnd_);
+    const QString shown = FormatCode(parent, structure);
+    auto& db = SessionInfo::instance().Connection();
+    const Dialect& dialect = db.dialect();
+    RecordSet rs;
+    rs.open(db,
+            dialect.selectFirst(1, QStringLiteral("TITULO FROM MA_CUENTAS WHERE %1 = ?")
+                                       .arg(dialect.trim(QStringLiteral("CODIGO")))),
+            {parent});
+    if (rs.eof()) {
+        message = QStringLiteral("La cuenta de nivel superior %1 no existe").arg(shown);
+        return false;
+    }
+    if (rs.value(QStringLiteral("TITULO")).toInt() == 0) {
+        message =
+            QStringLiteral("La cuenta de nivel superior %1 no es una cuenta Título").arg(shown);
+        return false;
+    }
+    message.clear();
+    return true;
+}
+
+bool SystemParams::CheckTitleCode(const QString& code) const {
+    const qsizetype length = code.trimmed().size();
+    return length > 0 && length < totalEnd_;
+}
+
+bool SystemParams::HasLowerLevels(const QString& code) const {
+    const QString trimmed = code.trimmed();
+    if (trimmed.isEmpty())
+        return false;
+    auto& db = SessionInfo::instance().Connection();
+    const Dialect& dialect = db.dialect();
+    const QString column = dialect.trim(QStringLiteral("CODIGO"));
+    QString condition =
+        QStringLiteral("%1 LIKE ? ESCAPE '!' AND %2 > ?").arg(column, dialect.length(column));
+    QVariantList binds{likePrefix(trimmed), int(trimmed.size())};
+    // SQLite compares texts byte by byte, so the prefix is also a range of the
+    // index on the trimmed code (its LIKE cannot use that index by itself).
+    if (db.kind() == DbKind::Sqlite && trimmed.back().unicode() < 0xFFFF) {
+        QString next = trimmed;
+        next[next.size() - 1] = QChar(next.back().unicode() + 1);
+        condition += QStringLiteral(" AND %1 > ? AND %1 < ?").arg(column);
+        binds << trimmed << next;
+    }
+    return !db.scalar(
+                  dialect.selectFirst(1, QStringLiteral("1 FROM MA_CUENTAS WHERE ") + condition),
+                  binds)
+                .isNull();
+}
+
+bool SystemParams::HasMovements(const QString& code) const {
+    auto& db = SessionInfo::instance().Connection();
+    const Dialect& dialect = db.dialect();
+    const QString body = QStringLiteral("1 FROM MV_ASIENTOS WHERE %1 = ?")
+                             .arg(dialect.trim(QStringLiteral("CUENTA")));
+    return !db.scalar(dialect.selectFirst(1, body), {code.trimmed()}).isNull();
+}
+
+bool SystemParams::InExtraDataRange(const QString& code) const {
+    auto& db = SessionInfo::instance().Connection();
+    const Dialect& dialect = db.dialect();
+    const QString from = dialect.name(QStringLiteral("CUENTA-DESDE"));
+    const QString to = dialect.name(QStringLiteral("CUENTA-HASTA"));
+    RecordSet rs;
+    rs.open(db, QStringLiteral("SELECT %1, %2 FROM TA_RANGOS_DATOS_ADIC").arg(from, to));
+    const QString account = code.trimmed();
+    for (; !rs.eof(); rs.moveNext()) {
+        const QString low = text(rs.value(QStringLiteral("CUENTA-DESDE"))).trimmed();
+        const QString high = text(rs.value(QStringLiteral("CUENTA-HASTA"))).trimmed();
+        if (account.compare(low, Qt::CaseInsensitive) >= 0 &&
+            account.compare(high, Qt::CaseInsensitive) <= 0)
+            return true;
+    }
+    return false;
+}
+
+bool SystemParams::SubledgerAccountTest(const QString& account) const {
+    return totalEnd_ > 0 && account.trimmed().size() == totalEnd_;
+}
+
+QString SystemParams::AccountDescription(const QString& code) const {
+    return SessionInfo::instance().LookupText(QStringLiteral("MA_CUENTAS"), code.trimmed(),
+                                              QStringLiteral("DESCRIPCION"),
+                                              QStringLiteral("CODIGO"));
+}
+
+void SystemParams::FillAccountTree(AccountTree& tree) const {
+    const AccountStructure structure = structureOf(counts_, totalCount_, ends_, totalEnd_);
+    tree.setNodes(accountNodes(structure));
+}
+
+bool SystemParams::FindAccount(const QString& code, RecordSet& rs) const {
+    auto& db = SessionInfo::instance().Connection();
+    rs.open(db,
+            QStringLiteral("SELECT * FROM MA_CUENTAS WHERE %1 = ?")
+                .arg(db.dialect().trim(QStringLiteral("CODIGO"))),
+            {code.trimmed()}, RecordSet::Mode::Updatable);
+    return !rs.eof();
+}
+
+void SystemParams::ShowHierarchies() const {
+    const AccountStructure structure = structureOf(counts_, totalCount_, ends_, totalEnd_);
+    Dialogs::get().hierarchy(QStringLiteral("Jerarquías del Plan de Cuentas"),
+                             accountNodes(structure));
+}
+
+void SystemParams::UpdateCashFlow(const QString& code) const {
+    auto& db = SessionInfo::instance().Connection();
+    const Dialect& dialect = db.dialect();
+    const QString account = code.trimmed();
+    const QVariant lines = db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?")
+                                         .arg(dialect.name(QStringLiteral("MA_CASH-DETALLE")),
+                                              dialect.trim(QStringLiteral("CUENTA"))),
+                                     {account});
+    MsgBox(QStringLiteral(
+               "La estructura de Cash-Flow de la cuenta %1 está al día: %2 líneas de detalle.")
+               .arg(account)
+               .arg(lines.toInt()),
+           MsgIcon::Information, MsgButtons::Ok, QStringLiteral("Cash-Flow"));
+}

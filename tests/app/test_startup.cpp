@@ -1,0 +1,250 @@
+#include "dialogs.h"
+#include "scripteddialogs.h"
+#include "session.h"
+#include "sessioninfo.h"
+#include "startup.h"
+#include "systemparams.h"
+#include "testdb.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWidget>
+#include <cstdio>
+#include <stdexcept>
+
+namespace {
+
+// The command line this test process pretends to have been started with: its
+// password has no closing ";", so reading it would fail.
+const char* const OwnCommandLine = "@Server=pg:nowhere;@DbName=X;@Password=sin-fin";
+
+struct Ended {
+    int code;
+};
+
+// The program's start-up in a process of its own: its exit code and what it
+// printed.
+struct Run {
+    int exitCode = -1;
+    QString out, err;
+};
+
+Run startProgram(const QStringList& arguments, const QProcessEnvironment& extra = {}) {
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("KT410_STARTUP_CHILD"), QStringLiteral("1"));
+    for (const QString& key : extra.keys())
+        env.insert(key, extra.value(key));
+    process.setProcessEnvironment(env);
+    process.start(QCoreApplication::applicationFilePath(), arguments);
+    process.waitForFinished(60000);
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2,
+            QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+// A database file with the schema and the parameters start-up reads.
+QString databaseWith(const QString& upper, const QString& period) {
+    auto connection = TestDb::create(TestDb::Kind::Sqlite, false);
+    const QString sql = QStringLiteral("INSERT INTO TA_PARAMETROS (NOMBRE, VALOR) VALUES (?, ?)");
+    connection->execute(sql, {QStringLiteral("ESCRIBE_SOLO_MAYUSCULAS"), upper});
+    connection->execute(sql, {QStringLiteral("PERIODO"), period});
+    return connection->values().database;
+}
+
+} // namespace
+
+class TestStartup : public QObject {
+    Q_OBJECT
+private slots:
+    void extraction_data();
+    void extraction();
+    void keyWithoutTerminatorFails();
+    void commandLineOpensTheSession();
+    void noConnectionKeysOpenTheEmbeddedDefault();
+    void failedConnectionEndsTheProgram_data();
+    void failedConnectionEndsTheProgram();
+    void connectedSessionSkipsTheCommandLine();
+    void iniContable_data();
+    void iniContable();
+    void prepararVentana();
+};
+
+void TestStartup::extraction_data() {
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    const QString suite =
+        QStringLiteral("@Server=SRV1;@DbName=CONTA;@Usuario=ANA;@Password=clave;");
+    QTest::newRow("server") << suite << "@Server"
+                            << "SRV1";
+    QTest::newRow("database") << suite << "@DbName"
+                              << "CONTA";
+    QTest::newRow("user") << suite << "@Usuario"
+                          << "ANA";
+    QTest::newRow("password") << suite << "@Password"
+                              << "clave";
+    QTest::newRow("missing key is empty") << suite << "@Menu"
+                                          << "";
+    QTest::newRow("lower-case key in the line") << "@server=SRV1;"
+                                                << "@Server"
+                                                << "SRV1";
+    QTest::newRow("every = of the password removed") << "@Password=a=b==c;"
+                                                     << "@Password"
+                                                     << "abc";
+    QTest::newRow("blanks trimmed") << "@Usuario= ANA ;"
+                                    << "@Usuario"
+                                    << "ANA";
+    QTest::newRow("any order") << "@Menu=M1;@Server=S;"
+                               << "@Server"
+                               << "S";
+    QTest::newRow("first occurrence wins") << "@Server=A;@Server=B;"
+                                           << "@Server"
+                                           << "A";
+    QTest::newRow("empty value") << "@Server=;@DbName=X;"
+                                 << "@Server"
+                                 << "";
+}
+
+void TestStartup::extraction() {
+    QFETCH(QString, line);
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    QCOMPARE(ExtraerClave(line, key), value);
+}
+
+void TestStartup::keyWithoutTerminatorFails() {
+    QVERIFY_THROWS_EXCEPTION(
+        std::exception,
+        ExtraerClave(QStringLiteral("@Server=SRV1;@Password=clave"), QStringLiteral("@Password")));
+}
+
+void TestStartup::commandLineOpensTheSession() {
+    const QString file = databaseWith(QStringLiteral("si"), QStringLiteral("2024"));
+    const Run run = startProgram({QStringLiteral("@server=sqlite;@DBNAME=%1;").arg(file),
+                                  QStringLiteral("@Usuario= ANA ;@Menu=M;")});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QCOMPARE(run.out.trimmed(), QStringLiteral("mayusculas=1 periodo=2024 usuario=ANA"));
+}
+
+void TestStartup::noConnectionKeysOpenTheEmbeddedDefault() {
+    QTemporaryDir home;
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("HOME"), home.path());
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home.path() + QStringLiteral("/data"));
+    const Run first = startProgram({}, env);
+    QVERIFY2(first.exitCode == 0, qPrintable(first.err));
+    QVERIFY2(first.out.startsWith(QStringLiteral("kt410: base de datos ")), qPrintable(first.out));
+    const QString path =
+        first.out.section(u'\n', 0, 0).mid(QStringLiteral("kt410: base de datos ").size());
+    QVERIFY(path.startsWith(home.path()));
+    QVERIFY(QFileInfo::exists(path));
+    // The second start finds it and does not make it again.
+    const Run second = startProgram({}, env);
+    QCOMPARE(second.exitCode, 0);
+    QVERIFY(second.out.contains(path));
+}
+
+void TestStartup::failedConnectionEndsTheProgram_data() {
+    QTest::addColumn<QString>("line");
+    QTest::newRow("sqlite file in a missing folder")
+        << "@Server=sqlite;@DbName=/sin/carpeta/alguna/conta.db;@Usuario=ANA;@Password=se=cre=to;";
+    QTest::newRow("server that does not answer")
+        << "@Server=pg:127.0.0.1:1;@DbName=CONTA;@Usuario=ANA;@Password=se=cre=to;";
+}
+
+void TestStartup::failedConnectionEndsTheProgram() {
+    QFETCH(QString, line);
+    const Run run = startProgram({line});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains(QStringLiteral("kt410")), qPrintable(run.err));
+    QVERIFY2(!run.err.contains(QStringLiteral("secreto")), qPrintable(run.err));
+    QVERIFY(!run.out.contains(QStringLiteral("secreto")));
+    QVERIFY(!run.out.contains(QStringLiteral("mayusculas"))); // nothing ran after the end
+}
+
+void TestStartup::connectedSessionSkipsTheCommandLine() {
+    TestDb::attachSession(TestDb::Kind::Sqlite, false);
+    SessionInfo::instance().Execute(
+        QStringLiteral("INSERT INTO TA_PARAMETROS (NOMBRE, VALOR) VALUES (?, ?)"),
+        {QStringLiteral("PERIODO"), QStringLiteral("2031")});
+    SetEndProgramHandler([](int code) { throw Ended{code}; });
+    PeriodoActual.clear();
+    try {
+        IniciarSesion();
+    } catch (const Ended& ended) {
+        QFAIL(qPrintable(QStringLiteral("el programa terminó con %1").arg(ended.code)));
+    }
+    SetEndProgramHandler({});
+    QCOMPARE(PeriodoActual, QStringLiteral("2031"));
+}
+
+void TestStartup::iniContable_data() {
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("upper");
+    QTest::newRow("si") << "si" << true;
+    QTest::newRow("SI") << "SI" << true;
+    QTest::newRow("NO") << "NO" << false;
+    QTest::newRow("empty") << "" << false;
+    QTest::newRow("SI with more") << "SIEMPRE" << false;
+}
+
+void TestStartup::iniContable() {
+    QFETCH(QString, answer);
+    QFETCH(bool, upper);
+    auto& params = SystemParams::instance();
+    params.SetParam(QStringLiteral("ESCRIBE_SOLO_MAYUSCULAS"), answer);
+    params.SetParam(QStringLiteral("periodo"), QStringLiteral("2025"));
+    SoloMayusculas = !upper;
+    IniContable();
+    QCOMPARE(SoloMayusculas, upper);
+    QCOMPARE(PeriodoActual, QStringLiteral("2025"));
+}
+
+void TestStartup::prepararVentana() {
+    QWidget screen;
+    PrepararVentana(&screen);
+    QVERIFY(!screen.windowIcon().isNull());
+    QVERIFY(!screen.windowIcon().pixmap(32, 32).isNull());
+    QCOMPARE(screen.windowTitle(), ApplicationTitle());
+
+    QWidget mdi;
+    mdi.setObjectName(QStringLiteral("frmMDI"));
+    PrepararVentana(&mdi);
+    QVERIFY(!mdi.windowIcon().isNull());
+    QCOMPARE(mdi.windowTitle(), QString()); // stops before the window preparation
+    PrepararVentana(nullptr);
+}
+
+// The child runs the program's start-up with the arguments it was given and
+// says what the session became.
+static int runStartupChild(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("kt410"));
+    ScriptedDialogs::installNew();
+    try {
+        IniciarSesion();
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "fallo: %s\n", error.what());
+        return 3;
+    }
+    std::printf("mayusculas=%d periodo=%s usuario=%s\n", SoloMayusculas ? 1 : 0,
+                qPrintable(PeriodoActual), qPrintable(SessionInfo::instance().user));
+    return 0;
+}
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsSet("KT410_STARTUP_CHILD"))
+        return runStartupChild(argc, argv);
+    QByteArray own(OwnCommandLine);
+    char* appArgv[] = {argv[0], own.data(), nullptr};
+    int appArgc = 2;
+    QApplication app(appArgc, appArgv);
+    TestStartup test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_startup.moc"

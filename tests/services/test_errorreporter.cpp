@@ -1,0 +1,141 @@
+#include "dataerror.h"
+#include "errorreporter.h"
+#include "scripteddialogs.h"
+
+#include <QTest>
+#include <QWidget>
+#include <stdexcept>
+
+class TestErrorReporter : public QObject {
+    Q_OBJECT
+private slots:
+    void reportErrorShowsNumberTextAndProcedure();
+    void stepsFollowTheAnswer_data();
+    void stepsFollowTheAnswer();
+    void textToMoney_data();
+    void textToMoney();
+    void fitToWidth_data();
+    void fitToWidth();
+    void textHelpers();
+    void placeFormCentresAWindow();
+};
+
+void TestErrorReporter::reportErrorShowsNumberTextAndProcedure() {
+    auto& dialogs = ScriptedDialogs::installNew();
+    dialogs.answerError(ReportAnswer::GoOn);
+    dialogs.answerError(ReportAnswer::Leave);
+    auto& reporter = ErrorReporter::instance();
+    QCOMPARE(
+        reporter.ReportError(DataError(3200, QStringLiteral("referida")), QStringLiteral("Borrar")),
+        int(ReportAnswer::GoOn));
+    QCOMPARE(reporter.ReportError(std::runtime_error("fallo"), QStringLiteral("Form_Load")),
+             int(ReportAnswer::Leave));
+    QCOMPARE(dialogs.calls.size(), 2);
+    QCOMPARE(dialogs.calls[0].kind, QStringLiteral("error"));
+    QCOMPARE(dialogs.calls[0].errorNumber, 3200);
+    QCOMPARE(dialogs.calls[0].procedure, QStringLiteral("Borrar"));
+    QCOMPARE(dialogs.calls[1].errorNumber, 5);
+    QCOMPARE(dialogs.calls[1].procedure, QStringLiteral("Form_Load"));
+}
+
+// The second of three steps fails once; the answer decides what runs after it.
+void TestErrorReporter::stepsFollowTheAnswer_data() {
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("trace");
+    QTest::addColumn<bool>("goesOn");
+    QTest::newRow("retry runs the step again") << int(ReportAnswer::Retry) << "a b! b c" << true;
+    QTest::newRow("go on continues with the next") << int(ReportAnswer::GoOn) << "a b! c" << true;
+    QTest::newRow("leave stops the procedure") << int(ReportAnswer::Leave) << "a b!" << false;
+}
+
+void TestErrorReporter::stepsFollowTheAnswer() {
+    QFETCH(int, answer);
+    QFETCH(QString, trace);
+    QFETCH(bool, goesOn);
+    auto& dialogs = ScriptedDialogs::installNew();
+    dialogs.answerError(answer);
+    QStringList done;
+    bool failed = false;
+    ErrorSteps steps(QStringLiteral("Proc"));
+    bool completed = steps.run([&] { done << "a"; }) && steps.run([&] {
+        if (!failed) {
+            failed = true;
+            done << "b!";
+            throw DataError(3021, QStringLiteral("sin fila"));
+        }
+        done << "b";
+    }) && steps.run([&] { done << "c"; });
+    QCOMPARE(done.join(u' '), trace);
+    QCOMPARE(completed, goesOn);
+    QCOMPARE(steps.lastError(), 3021);
+    QCOMPARE(dialogs.calls.size(), 1);
+    QCOMPARE(dialogs.calls[0].procedure, QStringLiteral("Proc"));
+}
+
+void TestErrorReporter::textToMoney_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("amount");
+    QTest::newRow("grouped, comma decimal") << "1.234,56" << 1234.56;
+    QTest::newRow("comma decimal") << "1234,56" << 1234.56;
+    QTest::newRow("point decimal") << "1234.56" << 1234.56;
+    QTest::newRow("grouped, point decimal") << "1,234.56" << 1234.56;
+    QTest::newRow("several groups") << "1.234.567" << 1234567.0;
+    QTest::newRow("several groups and decimals") << "1.234.567,5" << 1234567.5;
+    QTest::newRow("negative") << "-12" << -12.0;
+    QTest::newRow("negative with decimals") << "-0,5" << -0.5;
+    QTest::newRow("blanks around and inside") << "  1 234,50 " << 1234.5;
+    QTest::newRow("blank") << "   " << 0.0;
+    QTest::newRow("empty") << "" << 0.0;
+    QTest::newRow("letters") << "abc" << 0.0;
+    QTest::newRow("number then letters") << "12abc" << 0.0;
+    QTest::newRow("sign alone") << "-" << 0.0;
+}
+
+void TestErrorReporter::textToMoney() {
+    QFETCH(QString, text);
+    QFETCH(double, amount);
+    QCOMPARE(ErrorReporter::instance().TextToMoney(text), amount);
+}
+
+void TestErrorReporter::fitToWidth_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QString>("fitted");
+    QTest::newRow("short is filled on the right") << "01" << 4 << "01  ";
+    QTest::newRow("long is cut on the right") << "ABCDEF" << 4 << "ABCD";
+    QTest::newRow("exact stays") << "ABCD" << 4 << "ABCD";
+    QTest::newRow("no width") << "ABCD" << 0 << "";
+}
+
+void TestErrorReporter::fitToWidth() {
+    QFETCH(QString, text);
+    QFETCH(int, width);
+    QFETCH(QString, fitted);
+    QCOMPARE(ErrorReporter::instance().FitToWidth(text, width), fitted);
+}
+
+void TestErrorReporter::textHelpers() {
+    auto& reporter = ErrorReporter::instance();
+    QCOMPARE(reporter.NullToEmpty(QVariant()), QString());
+    QCOMPARE(reporter.NullToEmpty(QVariant(QMetaType::fromType<QString>())), QString());
+    QCOMPARE(reporter.NullToEmpty(QVariant(12)), QStringLiteral("12"));
+    QCOMPARE(reporter.ReplaceText(QStringLiteral("1-1-01-01"), QStringLiteral("-")),
+             QStringLiteral("110101"));
+    QCOMPARE(
+        reporter.ReplaceText(QStringLiteral("a=b=c"), QStringLiteral("="), QStringLiteral("+")),
+        QStringLiteral("a+b+c"));
+    QVERIFY(!reporter.FolderPath().isEmpty());
+}
+
+void TestErrorReporter::placeFormCentresAWindow() {
+    QWidget window;
+    window.resize(200, 100);
+    window.move(0, 0);
+    ErrorReporter::instance().PlaceForm(&window, 0);
+    const QRect available = window.screen()->availableGeometry();
+    QVERIFY(qAbs(window.frameGeometry().center().x() - available.center().x()) <= 1);
+    ErrorReporter::instance().PlaceForm(nullptr, 0); // harmless
+}
+
+QTEST_MAIN(TestErrorReporter)
+#include "test_errorreporter.moc"

@@ -1,0 +1,261 @@
+#include "dialogs.h"
+#include "recordset.h"
+#include "scripteddialogs.h"
+#include "sessioninfo.h"
+#include "systemparams.h"
+#include "testdb.h"
+#include "widgets.h"
+
+#include <QTest>
+
+// Level widths 1, 1, 2, 2, 3, 2: ends 1, 2, 4, 6, 9, 11.
+static void setStructure(const std::array<qint16, 6>& widths) {
+    auto& params = SystemParams::instance();
+    qint16 end = 0, total = 0;
+    for (int level = 1; level <= 6; ++level) {
+        params.SetLevelCount(level, widths[level - 1]);
+        total += widths[level - 1];
+    }
+    params.SetTotalCount(total);
+    for (int level = 1; level <= 6; ++level) {
+        end += widths[level - 1];
+        params.SetLevelEnd(level, end);
+    }
+    params.SetTotalEnd(end);
+}
+
+class TestSystemParams : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void paramsWithoutRegardToCase();
+    void checkDigit_data();
+    void checkDigit();
+    void checkCodeLength_data();
+    void checkCodeLength();
+    void checkPostableCode_data();
+    void checkPostableCode();
+    void checkTitleCode();
+    void hasLowerLevels_data();
+    void hasLowerLevels();
+    void hasMovements();
+    void subledgerAccountTest();
+    void inExtraDataRange_data();
+    void inExtraDataRange();
+    void accountTreeNestsByLevel();
+    void findAccount();
+
+private:
+    static void addAccount(const QString& code, const QString& name, int title) {
+        SessionInfo::instance().Execute(
+            QStringLiteral("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, TITULO) VALUES (?, ?, ?)"),
+            {code, name, title});
+    }
+};
+
+void TestSystemParams::init() {
+    TestDb::attachSession(TestDb::Kind::Sqlite, false);
+    setStructure({1, 1, 2, 2, 3, 2});
+    addAccount(QStringLiteral("1"), QStringLiteral("Activo"), 1);
+    addAccount(QStringLiteral("11"), QStringLiteral("Disponibilidades"), 1);
+    addAccount(QStringLiteral("1101"), QStringLiteral("Caja"), 0);
+    addAccount(QStringLiteral("1102"), QStringLiteral("Bancos"), 1);
+    addAccount(QStringLiteral("110201"), QStringLiteral("Banco Nación"), 1);
+    addAccount(QStringLiteral("2"), QStringLiteral("Pasivo"), 1);
+}
+
+void TestSystemParams::paramsWithoutRegardToCase() {
+    SessionInfo::instance().Execute(
+        QStringLiteral("INSERT INTO TA_PARAMETROS (NOMBRE, VALOR) VALUES (?, ?)"),
+        {QStringLiteral("UsaPrueba"), QStringLiteral("si")});
+    auto& params = SystemParams::instance();
+    params.LoadParams();
+    QCOMPARE(params.GetParam(QStringLiteral("USAPRUEBA")), QStringLiteral("si"));
+    QCOMPARE(params.GetParam(QStringLiteral("usaprueba")), QStringLiteral("si"));
+    QVERIFY(params.IsSet(QStringLiteral("UsaPrueba")));
+    QCOMPARE(params.GetParam(QStringLiteral("NO_EXISTE")), QString());
+    QVERIFY(!params.IsSet(QStringLiteral("NO_EXISTE")));
+}
+
+void TestSystemParams::checkDigit_data() {
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<int>("digit");
+    QTest::newRow("1102: 2*2+0*3+1*4+1*5 = 13, 11 - 2") << "1102" << 9;
+    QTest::newRow("separators are skipped") << "1-1-02" << 9;
+    QTest::newRow("weights start again after 7") << "1111111" << 4;
+    QTest::newRow("letter A counts 10") << "11A" << 6;
+    QTest::newRow("lower-case letter alike") << "11a" << 6;
+    QTest::newRow("remainder 0 gives 0") << "0" << 0;
+    QTest::newRow("remainder 1 gives 1") << "6" << 1;
+    QTest::newRow("empty code") << "" << 0;
+}
+
+void TestSystemParams::checkDigit() {
+    QFETCH(QString, code);
+    QFETCH(int, digit);
+    QCOMPARE(SystemParams::instance().CheckDigit(code), digit);
+}
+
+void TestSystemParams::checkCodeLength_data() {
+    QTest::addColumn<QString>("widths");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<bool>("valid");
+    const QString usual = QStringLiteral("1 1 2 2 3 2");
+    QTest::newRow("level 1") << usual << "1" << true;
+    QTest::newRow("level 3") << usual << "1101" << true;
+    QTest::newRow("level 6") << usual << "11010100101" << true;
+    QTest::newRow("between levels") << usual << "110" << false;
+    QTest::newRow("longer than the structure") << usual << "110101001011" << false;
+    QTest::newRow("empty") << usual << "" << false;
+    const QString gap = QStringLiteral("1 1 0 2 0 3");
+    QTest::newRow("level after an empty one") << gap << "1101" << true;
+    QTest::newRow("last level") << gap << "1101001" << true;
+    QTest::newRow("not an end") << gap << "110" << false;
+}
+
+void TestSystemParams::checkCodeLength() {
+    QFETCH(QString, widths);
+    QFETCH(QString, code);
+    QFETCH(bool, valid);
+    std::array<qint16, 6> w{};
+    const QStringList parts = widths.split(u' ');
+    for (int i = 0; i < 6; ++i)
+        w[i] = qint16(parts[i].toInt());
+    setStructure(w);
+    QCOMPARE(SystemParams::instance().CheckCodeLength(code), valid);
+}
+
+void TestSystemParams::checkPostableCode_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("parent is a title") << "1-1-02-01" << true << "";
+    QTest::newRow("parent level 2 is a title") << "1-1-03" << true << "";
+    QTest::newRow("first level has no parent") << "3" << true << "";
+    QTest::newRow("parent is postable")
+        << "1-1-01-01" << false << "La cuenta de nivel superior 1-1-01 no es una cuenta Título";
+    QTest::newRow("parent missing")
+        << "1-2-01" << false << "La cuenta de nivel superior 1-2 no existe";
+    QTest::newRow("nearest level end, not the level above it") << "1-1-02-01-001" << true << "";
+    QTest::newRow("length between levels")
+        << "1-1-0" << false << "La cuenta 110 no tiene una cantidad de dígitos válida";
+}
+
+void TestSystemParams::checkPostableCode() {
+    QFETCH(QString, text);
+    QFETCH(bool, valid);
+    QFETCH(QString, message);
+    QString answer = QStringLiteral("previo");
+    QCOMPARE(SystemParams::instance().CheckPostableCode(text, answer), valid);
+    QCOMPARE(answer, message);
+}
+
+void TestSystemParams::checkTitleCode() {
+    auto& params = SystemParams::instance();
+    QVERIFY(params.CheckTitleCode(QStringLiteral("1")));
+    QVERIFY(params.CheckTitleCode(QStringLiteral("110101001 ")));
+    QVERIFY(!params.CheckTitleCode(QStringLiteral("11010100101")));
+    QVERIFY(!params.CheckTitleCode(QStringLiteral("   ")));
+}
+
+void TestSystemParams::hasLowerLevels_data() {
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<bool>("lower");
+    QTest::newRow("chapter") << "1" << true;
+    QTest::newRow("with blanks") << " 11 " << true;
+    QTest::newRow("a leaf") << "1101" << false;
+    QTest::newRow("a leaf next to a parent") << "1102" << true;
+    QTest::newRow("no such account") << "12" << false;
+    QTest::newRow("chapter without accounts") << "2" << false;
+    QTest::newRow("underscore is no wildcard") << "1_" << false;
+    QTest::newRow("percent is no wildcard") << "1%" << false;
+    QTest::newRow("percent matches itself") << "3%" << true;
+    QTest::newRow("escape character") << "4!" << true;
+    QTest::newRow("empty") << "" << false;
+}
+
+void TestSystemParams::hasLowerLevels() {
+    QFETCH(QString, code);
+    QFETCH(bool, lower);
+    addAccount(QStringLiteral("3%01"), QStringLiteral("Con comodín"), 0);
+    addAccount(QStringLiteral("4!01"), QStringLiteral("Con escape"), 0);
+    addAccount(QStringLiteral("4X01"), QStringLiteral("Sin escape"), 0);
+    QCOMPARE(SystemParams::instance().HasLowerLevels(code), lower);
+}
+
+void TestSystemParams::hasMovements() {
+    SessionInfo::instance().Execute(
+        QStringLiteral("INSERT INTO MV_ASIENTOS (NUMERO, RENGLON, FECHA, PERIODO, CUENTA, IMPORTE) "
+                       "VALUES (1, 1, '2020-01-31', ?, ?, ?)"),
+        {QStringLiteral("2020"), QStringLiteral("1101"), 10.5});
+    QVERIFY(SystemParams::instance().HasMovements(QStringLiteral(" 1101")));
+    QVERIFY(!SystemParams::instance().HasMovements(QStringLiteral("11")));
+}
+
+void TestSystemParams::subledgerAccountTest() {
+    auto& params = SystemParams::instance();
+    QVERIFY(params.SubledgerAccountTest(QStringLiteral("11010100101")));
+    QVERIFY(params.SubledgerAccountTest(QStringLiteral(" 11010100101 ")));
+    QVERIFY(!params.SubledgerAccountTest(QStringLiteral("110")));
+    QVERIFY(!params.SubledgerAccountTest(QStringLiteral("110101001")));
+}
+
+void TestSystemParams::inExtraDataRange_data() {
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<bool>("inside");
+    QTest::newRow("inside") << "1105" << true;
+    QTest::newRow("low bound") << "110" << true;
+    QTest::newRow("high bound") << "119" << true;
+    QTest::newRow("prefix of the low bound comes before") << "11" << false;
+    QTest::newRow("longer than the high bound comes after") << "1190" << false;
+    QTest::newRow("letters without regard to case") << "a15" << true;
+    QTest::newRow("outside every range") << "2" << false;
+}
+
+void TestSystemParams::inExtraDataRange() {
+    QFETCH(QString, code);
+    QFETCH(bool, inside);
+    auto& session = SessionInfo::instance();
+    const QString sql =
+        QStringLiteral("INSERT INTO TA_RANGOS_DATOS_ADIC (%1, %2, DESCRIPCION, VISTA, "
+                       "PIDEVENCIMIENTO) VALUES (?, ?, ?, ?, 0)")
+            .arg(session.Connection().dialect().name(QStringLiteral("CUENTA-DESDE")),
+                 session.Connection().dialect().name(QStringLiteral("CUENTA-HASTA")));
+    session.Execute(sql, {QStringLiteral("110"), QStringLiteral("119 "), QStringLiteral("Deudores"),
+                          QStringLiteral("V_DEUDORES")});
+    session.Execute(sql, {QStringLiteral("A10"), QStringLiteral("A19"), QStringLiteral("Letras"),
+                          QStringLiteral("V_LETRAS")});
+    QCOMPARE(SystemParams::instance().InExtraDataRange(code), inside);
+}
+
+void TestSystemParams::accountTreeNestsByLevel() {
+    addAccount(QStringLiteral("110201001"), QStringLiteral("Cuenta corriente"), 0);
+    AccountTree tree;
+    SystemParams::instance().FillAccountTree(tree);
+    QCOMPARE(tree.nodeCount(), 7);
+    const auto parentKey = [&](const QString& key) {
+        const QModelIndex index = tree.indexOfKey(key);
+        return index.isValid() ? tree.keyAt(index.parent()) : QStringLiteral("?");
+    };
+    QCOMPARE(parentKey(QStringLiteral("C1")), QString());
+    QCOMPARE(parentKey(QStringLiteral("C11")), QStringLiteral("C1"));
+    QCOMPARE(parentKey(QStringLiteral("C1101")), QStringLiteral("C11"));
+    QCOMPARE(parentKey(QStringLiteral("C1102")), QStringLiteral("C11"));
+    QCOMPARE(parentKey(QStringLiteral("C110201")), QStringLiteral("C1102"));
+    QCOMPARE(parentKey(QStringLiteral("C110201001")), QStringLiteral("C110201"));
+    QCOMPARE(parentKey(QStringLiteral("C2")), QString());
+    QCOMPARE(tree.indexOfKey(QStringLiteral("C110201")).data().toString(),
+             QStringLiteral("1-1-02-01  Banco Nación"));
+}
+
+void TestSystemParams::findAccount() {
+    RecordSet rs;
+    QVERIFY(SystemParams::instance().FindAccount(QStringLiteral("1101 "), rs));
+    QCOMPARE(rs.value(QStringLiteral("DESCRIPCION")).toString(), QStringLiteral("Caja"));
+    QVERIFY(!SystemParams::instance().FindAccount(QStringLiteral("110"), rs));
+    QCOMPARE(SystemParams::instance().AccountDescription(QStringLiteral("1102")),
+             QStringLiteral("Bancos"));
+}
+
+QTEST_MAIN(TestSystemParams)
+#include "test_systemparams.moc"
