@@ -1,0 +1,550 @@
+// Saving, deleting and dropping the account on display; the sub-ledger and
+// additional-data ranges that a code falls in.
+
+#include "chartscreen.h"
+
+#include "connection.h"
+#include "dataerror.h"
+#include "dialogs.h"
+#include "errorreporter.h"
+#include "estructura.h"
+#include "fieldbox.h"
+#include "fieldtools.h"
+#include "session.h"
+#include "sessioninfo.h"
+#include "systemparams.h"
+#include "widgets.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTime>
+#include <QLabel>
+#include <QRadioButton>
+#include <functional>
+
+namespace {
+
+const QString kCR = QStringLiteral("\r");
+const QString kCRLF = QStringLiteral("\r\n");
+
+QString WithoutSeparators(const QString& text) {
+    return ErrorReporter::instance().ReplaceText(text, QStringLiteral("-")).trimmed();
+}
+
+// Text of a column as the ranges are compared: never Null, no surrounding blanks.
+QString TextOf(const RecordSet& r, const QString& column) {
+    return ErrorReporter::instance().NullToEmpty(r.value(column)).trimmed();
+}
+
+// Sub-ledger values may carry NUL and 0xFF padding from the suite's older programs.
+QString CleanSubledgerText(const RecordSet& r, const QString& column) {
+    const ErrorReporter& er = ErrorReporter::instance();
+    QString text = er.NullToEmpty(r.value(column));
+    text = er.ReplaceText(text, QString(QChar(0)));
+    text = er.ReplaceText(text, QString(QChar(0xFF)));
+    return text.trimmed();
+}
+
+// Codes and range bounds compare as text, character by character, whatever
+// the letter case; a code comes after its own prefix.
+int CompareCodes(const QString& a, const QString& b) {
+    return QString::compare(a.toUpper(), b.toUpper(), Qt::CaseSensitive);
+}
+
+QVariant Flag(bool on) {
+    return on ? 1 : 0;
+}
+
+// The period as a whole number, as journal lines are compared with it.
+QVariant PeriodValue() {
+    bool ok = false;
+    const qlonglong period = PeriodoActual.trimmed().toLongLong(&ok);
+    return ok ? QVariant(period) : QVariant(PeriodoActual);
+}
+
+} // namespace
+
+// The error handling of ActualizarDatos: every failing step sets HayError;
+// a refused delete drops the account instead, a wrong-typed value names its
+// box, a row changed by another operator is refused with its own message,
+// anything else is reported and the operator retries, goes on or leaves.
+struct ChartScreen::SaveSteps {
+    explicit SaveSteps(ChartScreen& s) : screen(s) {}
+
+    ChartScreen& screen;
+    FieldBox* box = nullptr; // the box being copied into the row
+    QString column;          // the column being set outside the box copy
+    bool ended = false;
+
+    // Runs one step; false when ActualizarDatos is to end.
+    bool run(const std::function<void()>& step) {
+        if (ended)
+            return false;
+        for (;;) {
+            try {
+                step();
+                return !ended;
+            } catch (const DataError& e) {
+                const int answer = handle(e, e.number());
+                if (answer == ReportAnswer::Retry)
+                    continue;
+                if (answer == ReportAnswer::GoOn)
+                    return true;
+                end();
+                return false;
+            } catch (const std::exception& e) {
+                const int answer = handle(e, 0);
+                if (answer == ReportAnswer::Retry)
+                    continue;
+                if (answer == ReportAnswer::GoOn)
+                    return true;
+                end();
+                return false;
+            }
+        }
+    }
+
+    // Ends the procedure and discards a row that was not written.
+    void end() {
+        ended = true;
+        if (screen.rs.isEditing())
+            screen.rs.cancelUpdate();
+    }
+
+    int handle(const std::exception& e, int number) {
+        screen.HayError = true;
+        ErrorReporter::instance().PrepareErrorHandling(false);
+        switch (number) {
+        case DataError::RowReferenced:
+            end();
+            screen.DarDeBajaEnLugarDeBorrar();
+            return ReportAnswer::Leave;
+        case DataError::WrongType:
+            end();
+            conversionMessage();
+            return ReportAnswer::Leave;
+        case DataError::ChangedByOther:
+            end();
+            MsgBox(QStringLiteral("La cuenta fue modificada por otro operador. Vuelva a "
+                                  "consultarla antes de grabar."),
+                   MsgIcon::Critical, MsgButtons::Ok, QStringLiteral("Aviso al operador..."));
+            return ReportAnswer::Leave;
+        default:
+            return ErrorReporter::instance().ReportError(e, QStringLiteral("ActualizarDatos"));
+        }
+    }
+
+    void conversionMessage() {
+        const QString where = box ? box->tag() + QStringLiteral("/") + box->dataField() : column;
+        MsgBox(QStringLiteral("Verifique las siguientes opciones: ") + kCRLF + kCRLF +
+                   QStringLiteral("1) Ha ingresado letras donde debe ingresar numeros") + kCRLF +
+                   kCRLF + QStringLiteral("2) Debe ingresar una fecha y el formato es incorrecto") +
+                   kCRLF + kCRLF + QStringLiteral("En el campo: ") + where,
+               MsgIcon::Critical, MsgButtons::Ok, QStringLiteral("Error en conversion de datos"));
+        if (box)
+            box->setFocus();
+    }
+};
+
+void ChartScreen::ActualizarDatos() {
+    SaveSteps steps(*this);
+    if (EsNuevo) {
+        if (!steps.run([&] {
+                rs.addNew();
+                steps.column = QStringLiteral("fechahora_grabacion");
+                rs.setValue(steps.column, QDateTime::currentDateTime());
+            }))
+            return;
+    } else if (EsExistente) {
+        if (!steps.run([&] {
+                steps.column = QStringLiteral("fechahora_modificacion");
+                rs.setValue(steps.column, QDateTime::currentDateTime());
+            }))
+            return;
+    } else if (SoloBorrar) {
+        BorrarCuenta(steps);
+        return;
+    }
+    EscribirCuenta(steps);
+}
+
+void ChartScreen::EscribirCuenta(SaveSteps& steps) {
+    SystemParams& params = SystemParams::instance();
+    ErrorReporter& er = ErrorReporter::instance();
+    FieldTools& tools = FieldTools::instance();
+
+    // A refusal before the write leaves nothing of the row behind.
+    auto refuse = [&](const QString& text) {
+        HayError = true;
+        MsgBox(text, MsgIcon::Critical, MsgButtons::Ok, ApplicationTitle());
+        steps.end();
+    };
+
+    QString storedCode;
+    for (FieldBox* b : txtFields) {
+        if (!steps.run([&] {
+                steps.box = b;
+                const QString name = b->dataField();
+                QString value = er.NullToEmpty(b->text());
+                if (name.compare(QLatin1String("CODIGO"), Qt::CaseInsensitive) == 0) {
+                    value = WithoutSeparators(value);
+                    storedCode = value;
+                }
+                rs.setValue(name, value);
+            }))
+            return;
+    }
+    steps.box = nullptr;
+
+    const bool titulo = OptTipoCuenta[1]->isChecked();
+    if (!steps.run([&] {
+            steps.column = QStringLiteral("TITULO");
+            rs.setValue(steps.column, Flag(titulo));
+        }))
+        return;
+
+    if (titulo) {
+        bool movements = false;
+        if (!steps.run([&] {
+                steps.column = QStringLiteral("AJUSTE");
+                rs.setValue(steps.column, Flag(false));
+                steps.column = QStringLiteral("INDICE");
+                rs.setValue(steps.column, 0);
+                movements = params.HasMovements(storedCode);
+            }))
+            return;
+        if (movements) {
+            refuse(QStringLiteral(
+                "La cuenta no puede cambiarse a Título porque tiene movimientos registrados!!!"));
+            return;
+        }
+    } else {
+        bool lower = false;
+        if (!steps.run([&] { lower = params.HasLowerLevels(storedCode); }))
+            return;
+        if (lower) {
+            refuse(QStringLiteral(
+                "No puede cambiar el tipo de cuenta porque existe un nivel inferior"));
+            return;
+        }
+        if (!steps.run([&] {
+                const bool ajustable = CHKAjustable->checkState() != Qt::Unchecked;
+                steps.column = QStringLiteral("AJUSTE");
+                rs.setValue(steps.column, Flag(ajustable));
+                // No entry selected (-1) counts as the second index, as the
+                // suite has always stored it.
+                steps.column = QStringLiteral("INDICE");
+                rs.setValue(steps.column, ajustable ? qAbs(CmbIndices->currentIndex()) + 1 : 0);
+            }))
+            return;
+    }
+
+    if (!steps.run([&] {
+            steps.column = QStringLiteral("BLOQUEO");
+            rs.setValue(steps.column, Flag(ChkBloqueo->checkState() != Qt::Unchecked));
+        }))
+        return;
+    if (!steps.run([&] {
+            int dv = 0;
+            if (!titulo) {
+                const int codeIndex = tools.FieldIndex(QStringLiteral("codigo"), txtFields);
+                const QString code =
+                    codeIndex >= 0
+                        ? WithoutSeparators(er.NullToEmpty(txtFields[size_t(codeIndex)]->text()))
+                        : storedCode;
+                dv = params.CheckDigit(code);
+            }
+            steps.column = QStringLiteral("dv");
+            rs.setValue(steps.column, dv);
+        }))
+        return;
+    if (!steps.run([&] {
+            steps.column = QStringLiteral("Bienes");
+            rs.setValue(steps.column, Flag(ChkBdu->checkState() != Qt::Unchecked));
+            steps.column = QStringLiteral("LIBRO_IVA_COMPRAS");
+            rs.setValue(steps.column, Flag(optLibros[1]->isChecked()));
+            steps.column = QStringLiteral("LIBRO_IVA_VENTAS");
+            rs.setValue(steps.column, Flag(optLibros[2]->isChecked()));
+            steps.column = QStringLiteral("Dada_De_Baja");
+            rs.setValue(steps.column, Flag(false));
+        }))
+        return;
+    if (!steps.run([&] {
+            QString tipoVista;
+            bool pideVencimiento = false;
+            ObtieneVistaRangoVto(storedCode.trimmed(), nullptr, nullptr, &tipoVista,
+                                 &pideVencimiento);
+            steps.column = QStringLiteral("TipoVista");
+            rs.setValue(steps.column, tipoVista);
+            steps.column = QStringLiteral("PideVencimiento");
+            rs.setValue(steps.column, Flag(pideVencimiento));
+        }))
+        return;
+    if (!steps.run([&] {
+            steps.column.clear();
+            if (EsNuevo || EsExistente)
+                rs.update();
+            else if (rs.isEditing())
+                rs.cancelUpdate();
+        }))
+        return;
+
+    const int codeIndex = tools.FieldIndex(QStringLiteral("CODIGO"), txtFields);
+    FieldBox* const codeBox = codeIndex >= 0 ? txtFields[size_t(codeIndex)] : nullptr;
+    if (!steps.run(
+            [&] { CuentaActual = WithoutSeparators(codeBox ? codeBox->text() : storedCode); }))
+        return;
+    if (!steps.run([&] {
+            LimpiarPantalla();
+            ModoEdicion(false);
+        }))
+        return;
+    if (!steps.run([&] {
+            // The parent level's code stays in the box, ready for the next
+            // account of the same group; a first- or second-level code leaves
+            // the box empty.
+            const auto& end = Estructura.end;
+            const qsizetype n = CuentaActual.length();
+            QString prefix;
+            if (n == end[4])
+                prefix = CuentaActual.left(end[3]);
+            else if (n == end[5])
+                prefix = CuentaActual.left(end[4]);
+            else if (n == end[3])
+                prefix = CuentaActual.left(end[2]);
+            else if (n == end[2])
+                prefix = CuentaActual.left(end[1]);
+            if (codeBox)
+                codeBox->setText(prefix);
+        }))
+        return;
+    steps.run([&] {
+        const bool offer = params.IsSet(QStringLiteral("USADATOSADIC")) && !titulo &&
+                           params.InExtraDataRange(CuentaActual);
+        if (offer &&
+            MsgBox(QStringLiteral(
+                       "Esta cuenta esta informada en el rango de cuentas de datos adicionales,") +
+                       kCR +
+                       QStringLiteral("                ¿Desea Actualizar los datos adicionales?"),
+                   MsgIcon::Exclamation, MsgButtons::YesNo,
+                   QStringLiteral("Atención!")) == MsgAnswer::Yes) {
+            OpenExtraDataScreen();
+            return;
+        }
+        CuentaActual.clear();
+    });
+}
+
+void ChartScreen::BorrarCuenta(SaveSteps& steps) {
+    SystemParams& params = SystemParams::instance();
+    SessionInfo& session = SessionInfo::instance();
+
+    bool lower = false;
+    if (!steps.run([&] {
+            lower = params.HasLowerLevels(rs.value(QStringLiteral("CODIGO")).toString().trimmed());
+        }))
+        return;
+    if (lower) {
+        HayError = true;
+        MsgBox(QStringLiteral("No se puede eliminar esta cuenta porque posee un nivel inferior") +
+                   kCR + QStringLiteral("Elimine primero las demás cuentas e inténtelo nuevamente"),
+               MsgIcon::Critical, MsgButtons::Ok, ApplicationTitle());
+        return;
+    }
+
+    bool subledger = false;
+    if (!steps.run([&] { subledger = ValidaCuentaSubD(CuentaActual); }))
+        return;
+    if (subledger) {
+        MsgBox(QStringLiteral("La cuenta pertence a un rango de subdiarios"), MsgIcon::Critical,
+               MsgButtons::Ok, QStringLiteral("Aviso al Operador"));
+        steps.run([&] {
+            LimpiarPantalla();
+            Generar(NombreTabla);
+        });
+        return;
+    }
+
+    if (MsgBox(QStringLiteral("Confirma la baja de este registro?"), MsgIcon::Exclamation,
+               MsgButtons::YesNo, QStringLiteral("Atención!"), MsgAnswer::No) != MsgAnswer::Yes)
+        return;
+
+    bool cashFlow = false;
+    if (!steps.run([&] {
+            Connection& db = session.Connection();
+            const Dialect& d = db.dialect();
+            cashFlow = !db.scalar(d.selectFirst(1, QStringLiteral("1 FROM ") +
+                                                       d.name(QStringLiteral("MA_CASH-DETALLE")) +
+                                                       QStringLiteral(" WHERE ") +
+                                                       d.trim(QStringLiteral("CUENTA")) +
+                                                       QStringLiteral(" = ?")),
+                                  {CuentaActual.trimmed()})
+                            .isNull();
+        }))
+        return;
+    if (cashFlow &&
+        MsgBox(QStringLiteral(
+                   "La cuenta está asociada a un Cash-Flow se darán de baja sus movimientos") +
+                   kCR + QStringLiteral("Acepta???"),
+               MsgIcon::Information, MsgButtons::YesNo,
+               QStringLiteral("Aviso al Operador...")) != MsgAnswer::Yes)
+        return;
+
+    // The cash-flow detail goes with the account or not at all: an account
+    // that is dropped instead keeps it.
+    if (!steps.run([&] {
+            Transaction transaction(session.Connection());
+            if (cashFlow)
+                EliminarDetalleCash(CuentaActual);
+            rs.deleteRow();
+            transaction.commit();
+        }))
+        return;
+    steps.run([&] {
+        LimpiarPantalla();
+        Generar(NombreTabla);
+        if (TreeV)
+            params.FillAccountTree(*TreeV);
+    });
+}
+
+void ChartScreen::DarDeBajaEnLugarDeBorrar() {
+    SessionInfo& session = SessionInfo::instance();
+    ErrorReporter& er = ErrorReporter::instance();
+    for (;;) {
+        try {
+            const Dialect& d = session.Connection().dialect();
+            const QString lines = QStringLiteral("* FROM MV_ASIENTOS WHERE ") +
+                                  d.trim(QStringLiteral("CUENTA")) + QStringLiteral(" = ? AND ") +
+                                  d.toInt(QStringLiteral("PERIODO")) +
+                                  QStringLiteral(" = ? AND (ES_SALDO_APERTURA = ");
+            const QVariantList binds{CuentaActual, PeriodValue()};
+
+            RecordSet movements;
+            session.OpenRecordset(d.selectFirst(1, lines + QStringLiteral("0)")), movements,
+                                  RecordSet::Mode::ReadOnly, binds);
+            if (!movements.eof()) {
+                MsgBox(QStringLiteral(
+                           "La cuenta que intenta eliminar Tiene movimientos en este Ejercicio"),
+                       MsgIcon::Critical, MsgButtons::Ok, QStringLiteral("Aviso al operador!!!"));
+                return;
+            }
+
+            RecordSet opening;
+            session.OpenRecordset(d.selectFirst(1, lines + QStringLiteral("1)")), opening,
+                                  RecordSet::Mode::ReadOnly, binds);
+            if (!opening.eof() &&
+                er.TextToMoney(er.NullToEmpty(opening.value(QStringLiteral("Importe")))) != 0) {
+                MsgBox(
+                    QStringLiteral("La cuenta que intenta eliminar no tiene Saldo 0 de Apertura"),
+                    MsgIcon::Critical, MsgButtons::Ok, QStringLiteral("Aviso al operador!!!"));
+                return;
+            }
+
+            session.OpenRecordset(QStringLiteral("SELECT * FROM MA_CUENTAS WHERE ") +
+                                      d.trim(QStringLiteral("CODIGO")) + QStringLiteral(" = ?"),
+                                  rs, RecordSet::Mode::Updatable, {CuentaActual});
+            rs.moveFirst();
+            rs.setValue(QStringLiteral("Dada_De_Baja"), Flag(true));
+            rs.update();
+            return;
+        } catch (const std::exception& e) {
+            if (rs.isEditing())
+                rs.cancelUpdate();
+            if (er.ReportError(e, QStringLiteral("ActualizarDatos")) != ReportAnswer::Retry)
+                return;
+        }
+    }
+}
+
+void ChartScreen::EliminarDetalleCash(const QString& code) {
+    SessionInfo& session = SessionInfo::instance();
+    const Dialect& d = session.Connection().dialect();
+    session.Execute(QStringLiteral("DELETE FROM ") + d.name(QStringLiteral("MA_CASH-DETALLE")) +
+                        QStringLiteral(" WHERE ") + d.trim(QStringLiteral("CUENTA")) +
+                        QStringLiteral(" = ?"),
+                    {code.trimmed()});
+}
+
+bool ChartScreen::ValidaCuentaSubD(const QString& queCuenta) {
+    SessionInfo& session = SessionInfo::instance();
+    SystemParams& params = SystemParams::instance();
+    bool covered = false;
+    ErrorSteps steps(QStringLiteral("ValidaCuentaSubd"));
+    steps.run([&] {
+        covered = false;
+        RecordSet r;
+        session.OpenRecordset(QStringLiteral("SELECT * FROM MA_SUBDIARIOS"), r);
+        const QString trimmed = queCuenta.trimmed();
+        for (; !r.eof(); r.moveNext()) {
+            const QString cuenta = CleanSubledgerText(r, QStringLiteral("CUENTA"));
+            const QString desde = CleanSubledgerText(r, QStringLiteral("CUENTA-DESDE"));
+            const QString hasta = CleanSubledgerText(r, QStringLiteral("CUENTA-HASTA"));
+            if (params.SubledgerAccountTest(cuenta))
+                covered = CompareCodes(trimmed, cuenta) == 0;
+            else if (desde.isEmpty())
+                covered = CompareCodes(queCuenta.left(cuenta.length()), cuenta) == 0;
+            else
+                covered = CompareCodes(trimmed, desde) >= 0 && CompareCodes(trimmed, hasta) <= 0;
+            if (covered)
+                return;
+        }
+        r.close();
+    });
+    return covered;
+}
+
+void ChartScreen::ObtieneVistaRangoVto(const QString& cuenta, QString* rango, QString* vista,
+                                       QString* tipoVista, bool* pideVencimiento) {
+    SessionInfo& session = SessionInfo::instance();
+    ErrorSteps steps(QStringLiteral("ObtieneVistaRango"));
+    steps.run([&] {
+        const Dialect& d = session.Connection().dialect();
+        RecordSet r;
+        session.OpenRecordset(QStringLiteral("SELECT * FROM TA_RANGOS_DATOS_ADIC ORDER BY ") +
+                                  d.name(QStringLiteral("CUENTA-DESDE")),
+                              r);
+        if (r.eof())
+            return;
+
+        const QString code = cuenta.trimmed();
+        QString descripcion, nombreVista;
+        bool pide = false;
+        for (; !r.eof(); r.moveNext()) {
+            if (CompareCodes(TextOf(r, QStringLiteral("CUENTA-DESDE")), code) <= 0 &&
+                CompareCodes(code, TextOf(r, QStringLiteral("CUENTA-HASTA"))) <= 0) {
+                descripcion = TextOf(r, QStringLiteral("Descripcion"));
+                nombreVista = TextOf(r, QStringLiteral("Vista"));
+                const QVariant flag = r.value(QStringLiteral("PideVencimiento"));
+                if (flag.isNull())
+                    throw DataError(DataError::DatabaseFailure,
+                                    QStringLiteral("El rango de datos adicionales no indica si "
+                                                   "pide vencimiento (PideVencimiento es nulo)"));
+                pide = flag.toInt() != 0;
+                break;
+            }
+        }
+        if (rango)
+            *rango = descripcion;
+        if (vista)
+            *vista = nombreVista;
+        if (pideVencimiento)
+            *pideVencimiento = pide;
+        if (!tipoVista)
+            return;
+        if (!descripcion.isEmpty() && nombreVista.isEmpty()) {
+            *tipoVista = QStringLiteral("NN");
+            return;
+        }
+        // Without a view name the lookup is for a view whose name is blank:
+        // bound as an empty text, never as Null.
+        RecordSet views;
+        session.OpenRecordset(QStringLiteral("SELECT * FROM TA_VISTAS WHERE ") +
+                                  d.trim(QStringLiteral("NOMBRE")) + QStringLiteral(" = ?"),
+                              views, RecordSet::Mode::ReadOnly,
+                              {nombreVista.isNull() ? QString(QLatin1String("")) : nombreVista});
+        if (!views.eof())
+            *tipoVista = TextOf(views, QStringLiteral("TipoVista"));
+    });
+}

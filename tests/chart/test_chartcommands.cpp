@@ -1,0 +1,336 @@
+// The chart screen's commands: action bar, navigation bar and toolbar, and an
+// operator's whole road through an account.
+
+#include "chartfixture.h"
+
+#include "bars.h"
+#include "fieldbox.h"
+
+#include "widgets.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QToolButton>
+
+namespace {
+
+// Widths 1,1,2,2,3,2 (ends 1,2,4,6,9,11), period 2024.
+void LoadChart(ChartFixture& f) {
+    f.setParam(QStringLiteral("PERIODO"), QStringLiteral("2024"));
+    f.addAccounts({{"1", "ACTIVO", true},
+                   {"11", "ACTIVO CORRIENTE", true},
+                   {"1101", "CAJA Y BANCOS", true},
+                   {"110101", "CAJA", false, 5},
+                   {"110102", "BANCOS", false, 3}});
+}
+
+void TypeCode(ChartScreen& s, const QString& code) {
+    FieldBox* box = s.txtFields[0];
+    box->setFocus();
+    box->clear();
+    QTest::keyClicks(box, code);
+    QTest::keyClick(box, Qt::Key_Return);
+}
+
+void TypeName(ChartScreen& s, const QString& name) {
+    FieldBox* box = s.txtFields[1];
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, name);
+}
+
+void Command(ChartScreen& s, const char* word) {
+    QToolButton* b = s.ActBar1->button(QString::fromLatin1(word));
+    QVERIFY2(b && b->isEnabled(), word);
+    QTest::mouseClick(b, Qt::LeftButton);
+}
+
+QVariant Column(ChartFixture& f, const QString& code, const char* column) {
+    return f.db().scalar(QStringLiteral("SELECT %1 FROM MA_CUENTAS WHERE CODIGO = ?")
+                             .arg(QString::fromLatin1(column)),
+                         {code});
+}
+
+} // namespace
+
+class TestChartCommands : public QObject {
+    Q_OBJECT
+private slots:
+    void cancelRightAfterLoadAsksNothing();
+    void cancelAfterTyping_data();
+    void cancelAfterTyping();
+    void saveWithFailingBox();
+    void lowerCaseWord();
+    void sheet();
+    void navigation();
+    void extraDataButton_data();
+    void extraDataButton();
+    void costCentreButtonWithEmptyCode();
+    void treeToggle();
+    void cashFlowButton();
+    void operatorRoad();
+    void referredAccountDroppedAndReused();
+};
+
+void TestChartCommands::cancelRightAfterLoadAsksNothing() {
+    ChartFixture f;
+    LoadChart(f);
+    ChartScreen& s = f.open();
+    s.ActBar1_Click(QStringLiteral("CANCELAR"));
+    QCOMPARE(f.dialogs().calls.size(), 0);
+    QVERIFY(!s.Modificado);
+}
+
+void TestChartCommands::cancelAfterTyping_data() {
+    QTest::addColumn<MsgAnswer>("answer");
+    QTest::newRow("abandon") << MsgAnswer::Yes;
+    QTest::newRow("keep on") << MsgAnswer::No;
+}
+
+void TestChartCommands::cancelAfterTyping() {
+    QFETCH(MsgAnswer, answer);
+    ChartFixture f;
+    LoadChart(f);
+    ChartScreen& s = f.open();
+    TypeCode(s, QStringLiteral("110102"));
+    QVERIFY(s.Modificado);
+
+    f.dialogs().answerMessage(answer);
+    Command(s, "CANCELAR");
+    const auto messages = f.dialogs().messages();
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages[0].message.text,
+             QStringLiteral("¿Está seguro de abandonar la carga de datos?"));
+    QCOMPARE(messages[0].message.icon, MsgIcon::Exclamation);
+    QCOMPARE(messages[0].message.defaultButton, MsgAnswer::No);
+    QCOMPARE(messages[0].message.title, QStringLiteral("Atención!!!"));
+    if (answer == MsgAnswer::No) {
+        QVERIFY(s.Modificado);
+        QCOMPARE(s.txtFields[1]->text(), QStringLiteral("BANCOS"));
+        return;
+    }
+    QVERIFY(!s.Modificado);
+    QVERIFY(!s.EsExistente);
+    QCOMPARE(s.txtFields[0]->text(), QString());
+    QCOMPARE(s.txtFields[1]->text(), QString());
+    QCOMPARE(QApplication::focusWidget(), s.txtFields[0]);
+    QVERIFY(s.NavBar1->isVisible());
+}
+
+void TestChartCommands::saveWithFailingBox() {
+    ChartFixture f;
+    LoadChart(f);
+    ChartScreen& s = f.open();
+    TypeCode(s, QStringLiteral("110103"));
+    QVERIFY(s.Modificado);
+    Command(s, "GRABAR");
+    QCOMPARE(f.dialogs().messages().size(), 1);
+    QVERIFY(s.HayError);
+    QVERIFY(s.Modificado);
+    QVERIFY(!s.Grabando);
+    QVERIFY(Column(f, "110103", "CODIGO").isNull());
+}
+
+void TestChartCommands::lowerCaseWord() {
+    ChartFixture f;
+    LoadChart(f);
+    ChartScreen& s = f.open();
+    TypeCode(s, QStringLiteral("110102"));
+    s.ActBar1_Click(QStringLiteral("nuevo"));
+    QVERIFY(s.EsNuevo);
+    QVERIFY(!s.EsExistente);
+    QVERIFY(!s.SoloBorrar);
+    QCOMPARE(s.txtFields[0]->text(), QString());
+    QCOMPARE(s.txtFields[1]->text(), QString());
+    QCOMPARE(QApplication::focusWidget(), s.txtFields[0]);
+    s.ActBar1_Click(QStringLiteral("otra cosa")); // unknown words do nothing
+    QCOMPARE(f.dialogs().calls.size(), 0);
+}
+
+void TestChartCommands::sheet() {
+    ChartFixture f;
+    LoadChart(f);
+    f.addAccount({"110103", "DADA DE BAJA", false, 0, false, 0, false, false, false, false, true});
+    ChartScreen& s = f.open();
+    s.ActBar1_Click(QStringLiteral("planilla"));
+    QCOMPARE(f.dialogs().calls.size(), 1);
+    const SheetRequest& sheet = f.dialogs().calls[0].sheet;
+    QCOMPARE(sheet.title, QStringLiteral("Plan General de Cuentas"));
+    QCOMPARE(sheet.rows.size(), 5); // the dropped account is left out
+    QCOMPARE(sheet.rows.first().first().toString(), QStringLiteral("1"));
+}
+
+void TestChartCommands::navigation() {
+    ChartFixture f;
+    LoadChart(f);
+    ChartScreen& s = f.open();
+    QTest::mouseClick(s.NavBar1->button(QStringLiteral("PRIMERO")), Qt::LeftButton);
+    QVERIFY(s.EsExistente);
+    QVERIFY(!s.txtFields[1]->text().isEmpty());
+    const QString shown = s.txtFields[1]->text();
+    QVERIFY(s.NavBar1->isVisible());
+    QVERIFY(!s.ActBar1->commandEnabled(QStringLiteral("GRABAR")));
+
+    // Past the end: no current row, nothing changes and nothing is asked.
+    s.NavBar1_Click(QStringLiteral("siguiente"));
+    s.NavBar1_Click(QStringLiteral("SIGUIENTE"));
+    QCOMPARE(s.txtFields[1]->text(), shown);
+    QCOMPARE(f.dialogs().calls.size(), 0);
+}
+
+void TestChartCommands::extraDataButton_data() {
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("not saved yet") << "110103" << true;
+    QTest::newRow("saved account") << "110102" << false;
+}
+
+void TestChartCommands::extraDataButton() {
+    QFETCH(QString, code);
+    QFETCH(bool, refused);
+    ChartFixture f;
+    LoadChart(f);
+    ChartScreen& s = f.open();
+    TypeCode(s, code);
+    CuentaActual.clear();
+    s.TbarButtons[1]->trigger();
+    const auto messages = f.dialogs().messages();
+    QCOMPARE(messages.size(), refused ? 1 : 0);
+    if (refused) {
+        QCOMPARE(messages[0].message.text,
+                 QStringLiteral("Para asignar datos adicionales a esta cuenta debe primero "
+                                "grabarla"));
+        QCOMPARE(messages[0].message.icon, MsgIcon::Critical);
+        QCOMPARE(messages[0].message.title, QStringLiteral("Aviso al Operador!!!"));
+    }
+    QCOMPARE(CuentaActual, code);
+}
+
+void TestChartCommands::costCentreButtonWithEmptyCode() {
+    ChartFixture f;
+    LoadChart(f);
+    f.setParam(QStringLiteral("USACCOSTO"), QStringLiteral("SI"));
+    ChartScreen& s = f.open();
+    CuentaActual = QStringLiteral("110101");
+    s.Tbar_ButtonClick(4);
+    QVERIFY(CuentaActual.isEmpty());
+    QCOMPARE(f.dialogs().calls.size(), 0);
+}
+
+void TestChartCommands::treeToggle() {
+    ChartFixture f;
+    LoadChart(f);
+    ChartScreen& s = f.open();
+    QVERIFY(!s.MostrarArbol);
+    s.TbarButtons[5]->trigger();
+    QVERIFY(s.MostrarArbol);
+    QVERIFY(s.TreeV->isVisible());
+    QVERIFY(s.TbarButtons[0]->isEnabled());
+    s.TbarButtons[5]->trigger();
+    QVERIFY(!s.MostrarArbol);
+    QVERIFY(!s.TreeV->isVisible());
+
+    s.TbarButtons[4]->trigger(); // hierarchies
+    QCOMPARE(f.dialogs().calls.size(), 1);
+    QCOMPARE(f.dialogs().calls[0].kind, QStringLiteral("hierarchy"));
+}
+
+void TestChartCommands::cashFlowButton() {
+    ChartFixture f;
+    LoadChart(f);
+    ChartScreen& s = f.open();
+
+    s.Tbar_ButtonClick(7); // no account in hand: nothing
+    QCOMPARE(f.dialogs().calls.size(), 0);
+
+    CuentaActual = QStringLiteral("999");
+    s.Tbar_ButtonClick(7);
+    auto messages = f.dialogs().messages();
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages[0].message.text,
+             QStringLiteral("La cuenta 999 no existe en el Plan General de Cuentas\rIngrese una "
+                            "cuenta nueva e intentelo de nuevo"));
+    QCOMPARE(messages[0].message.title, QStringLiteral("Aviso al Operador..."));
+    QVERIFY(CuentaActual.isEmpty());
+
+    f.dialogs().clear();
+    CuentaActual = QStringLiteral("110101");
+    f.dialogs().answerMessage(MsgAnswer::No);
+    s.Tbar_ButtonClick(7);
+    messages = f.dialogs().messages();
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages[0].message.text,
+             QStringLiteral("¿Desea actualizar la estructura de Cash-Flow?"));
+    QCOMPARE(messages[0].message.icon, MsgIcon::Question);
+    QCOMPARE(CuentaActual, QStringLiteral("110101"));
+}
+
+// Type a new code, fill it, save it; find it again, change it, delete it.
+void TestChartCommands::operatorRoad() {
+    ChartFixture f;
+    LoadChart(f);
+    ChartScreen& s = f.open();
+
+    TypeCode(s, QStringLiteral("110103"));
+    QVERIFY(s.EsNuevo);
+    TypeName(s, QStringLiteral("VALORES"));
+    QTest::mouseClick(s.ChkBloqueo, Qt::LeftButton);
+    Command(s, "GRABAR");
+    QCOMPARE(f.dialogs().calls.size(), 0);
+    QCOMPARE(Column(f, "110103", "DESCRIPCION").toString(), QStringLiteral("VALORES"));
+    QCOMPARE(Column(f, "110103", "BLOQUEO").toInt(), 1);
+    QCOMPARE(s.txtFields[0]->text(), QStringLiteral("1101"));
+    QCOMPARE(QApplication::focusWidget(), s.txtFields[0]);
+
+    // The operator goes on typing after the prefix left in the box.
+    s.txtFields[0]->end(false);
+    QTest::keyClicks(s.txtFields[0], "03");
+    QCOMPARE(s.txtFields[0]->text(), QStringLiteral("1-1-01-03"));
+    QTest::keyClick(s.txtFields[0], Qt::Key_Return);
+    QVERIFY(s.EsExistente);
+    QCOMPARE(s.txtFields[1]->text(), QStringLiteral("VALORES"));
+    QVERIFY(s.ChkBloqueo->isChecked());
+    TypeName(s, QStringLiteral("VALORES A DEPOSITAR"));
+    Command(s, "GRABAR");
+    QCOMPARE(f.dialogs().calls.size(), 0);
+    QCOMPARE(Column(f, "110103", "DESCRIPCION").toString(), QStringLiteral("VALORES A DEPOSITAR"));
+    QVERIFY(!Column(f, "110103", "fechahora_modificacion").toString().isEmpty());
+
+    TypeCode(s, QStringLiteral("110103"));
+    f.dialogs().answerMessage(MsgAnswer::Yes);
+    Command(s, "BORRAR");
+    QCOMPARE(f.dialogs().messages().size(), 1);
+    QVERIFY(Column(f, "110103", "CODIGO").isNull());
+    QVERIFY(!s.HayError);
+    QCOMPARE(QApplication::focusWidget(), s.txtFields[0]);
+}
+
+// An account that journal lines of earlier periods refer to is dropped,
+// stays on screen, and can be reused later.
+void TestChartCommands::referredAccountDroppedAndReused() {
+    ChartFixture f;
+    LoadChart(f);
+    f.db().execute(QStringLiteral("INSERT INTO MV_ASIENTOS (NUMERO, RENGLON, FECHA, PERIODO, "
+                                  "CUENTA, Importe, ES_SALDO_APERTURA) "
+                                  "VALUES (1, 1, '2023-03-01', '2023', '110101', 50, 0)"));
+    ChartScreen& s = f.open();
+
+    TypeCode(s, QStringLiteral("110101"));
+    f.dialogs().answerMessage(MsgAnswer::Yes);
+    Command(s, "BORRAR");
+    QCOMPARE(f.dialogs().messages().size(), 1);
+    QCOMPARE(Column(f, "110101", "Dada_De_Baja").toInt(), 1);
+    QVERIFY(s.HayError);
+    QCOMPARE(s.txtFields[1]->text(), QStringLiteral("CAJA"));
+
+    f.dialogs().clear();
+    f.dialogs().answerMessage(MsgAnswer::Yes); // reuse it
+    TypeCode(s, QStringLiteral("110101"));
+    QCOMPARE(f.dialogs().messages().size(), 1);
+    Command(s, "GRABAR");
+    QCOMPARE(f.dialogs().messages().size(), 1);
+    QCOMPARE(Column(f, "110101", "Dada_De_Baja").toInt(), 0);
+}
+
+QTEST_MAIN(TestChartCommands)
+#include "test_chartcommands.moc"
