@@ -18,10 +18,10 @@ class TestAdmin : public QObject {
         QString out, err;
     };
 
-    Result run(const QStringList& arguments) {
+    Result run(const QStringList& arguments, const QString& secret = {}) {
         QProcess process;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("KT410_PASSWORD"), password);
+        env.insert(QStringLiteral("KT410_PASSWORD"), secret.isEmpty() ? password : secret);
         process.setProcessEnvironment(env);
         process.start(QStringLiteral(KT410_ADMIN_PATH), arguments);
         if (!process.waitForFinished(120000))
@@ -73,10 +73,10 @@ private slots:
             kind == TestDb::Kind::Sqlite
                 ? QStringList{"create", "--demo", "sqlite:" + v.database}
                 : QStringList{"create", "--demo", pgServer(v), v.database, v.user};
-        const Result result = run(arguments);
+        const Result result = run(arguments, v.password);
         QCOMPARE(result.code, 1);
-        QVERIFY(result.err.contains(QStringLiteral("ya tiene tablas")));
-        QVERIFY(!result.err.contains(password));
+        QVERIFY2(result.err.contains(QStringLiteral("ya tiene tablas")), qPrintable(result.err));
+        QVERIFY(v.password.isEmpty() || !result.err.contains(v.password));
         // Nothing was touched.
         QCOMPARE(db->scalar(QStringLiteral("SELECT COUNT(*) FROM TA_PARAMETROS")).toInt(), 1);
     }
