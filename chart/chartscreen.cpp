@@ -1,1 +1,506 @@
-// The chart screen.
+#include "chartscreen.h"
+
+#include "bars.h"
+#include "errorreporter.h"
+#include "estructura.h"
+#include "fieldbox.h"
+#include "fieldtools.h"
+#include "inistore.h"
+#include "session.h"
+#include "startup.h"
+#include "systemparams.h"
+#include "widgets.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFont>
+#include <QFrame>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QRadioButton>
+#include <QToolBar>
+#include <algorithm>
+#include <iterator>
+#include <stdexcept>
+
+static void registerChartResources() {
+    static const bool registered = [] {
+        Q_INIT_RESOURCE(chart);
+        return true;
+    }();
+    (void)registered;
+}
+
+namespace {
+
+const QString kIni = QStringLiteral("KT410.INI");
+const QString kClaveArbol = QStringLiteral("Mostrar Treeview");
+
+void Ubicar(QWidget* w, int left, int top, int width, int height) {
+    w->setGeometry(TwipsRect(left, top, width, height));
+}
+
+QLabel* Etiqueta(QWidget* parent, const QString& text, int left, int top, int width, int height) {
+    auto* label = new QLabel(text, parent);
+    Ubicar(label, left, top, width, height);
+    return label;
+}
+
+// The stored "Mostrar Treeview" text: "True" or "False" (any case), or a
+// number (non-zero is true). Anything else is refused so that the load reports it.
+bool TextoABooleano(const QString& text) {
+    const QString t = text.trimmed();
+    if (t.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0)
+        return true;
+    if (t.compare(QStringLiteral("False"), Qt::CaseInsensitive) == 0)
+        return false;
+    bool ok = false;
+    const double number = t.toDouble(&ok);
+    if (ok)
+        return number != 0;
+    throw std::invalid_argument(
+        QStringLiteral("El valor \"%1\" de la clave \"%2\" de %3 no es True ni False")
+            .arg(text, kClaveArbol, kIni)
+            .toStdString());
+}
+
+// Runs an event handler of the screen under ReportError, so that no failure
+// leaves through Qt's event loop.
+void Protegido(const char* procedure, const std::function<void()>& fn) {
+    ErrorSteps(QString::fromLatin1(procedure)).run(fn);
+}
+
+} // namespace
+
+ChartScreen::ChartScreen(QWidget* parent) : QWidget(parent, Qt::Window) {
+    setObjectName(QStringLiteral("FrmMA_CUENTAS"));
+    setWindowTitle(QStringLiteral("Actualización Plan General de Cuentas"));
+    resize(Twips(9390), Twips(3480));
+    // The positions are laid out for captions in a small 8-point font.
+    QFont letra = font();
+    letra.setPointSize(8);
+    setFont(letra);
+    CrearControles();
+    ConectarEventos();
+}
+
+ChartScreen::~ChartScreen() = default;
+
+void ChartScreen::CrearControles() {
+    // The record first: its controls lead the focus chain, the code box first.
+    Frame1 = new QFrame(this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    Frame1->setFrameStyle(QFrame::Box | QFrame::Sunken);
+    Ubicar(Frame1, 3000, 720, 6375, 2415);
+
+    lblTitulo[0] = Etiqueta(Frame1, QStringLiteral("Código...........:"), 120, 240, 1335, 255);
+    auto* codigo = new FieldBox(Frame1);
+    codigo->setObjectName(QStringLiteral("txtFields(0)"));
+    codigo->setDataField(QStringLiteral("Codigo"));
+    codigo->setTag(QStringLiteral("MA_CUENTAS"));
+    codigo->setMaxLength(15);
+    codigo->setToolTip(QStringLiteral("Código"));
+    Ubicar(codigo, 1680, 240, 2175, 285);
+    lblTitulo[5] = Etiqueta(Frame1, QStringLiteral("Dígito Verificador"), 3960, 240, 1575, 255);
+    LblDV = Etiqueta(Frame1, QStringLiteral("0"), 5640, 240, 615, 255);
+    LblDV->setObjectName(QStringLiteral("LblDV"));
+    LblDV->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    LblDV->setAlignment(Qt::AlignCenter);
+
+    lblTitulo[1] = Etiqueta(Frame1, QStringLiteral("Nombre..........:"), 120, 600, 1455, 255);
+    auto* nombre = new FieldBox(Frame1);
+    nombre->setObjectName(QStringLiteral("txtFields(1)"));
+    nombre->setDataField(QStringLiteral("DESCRIPCION"));
+    nombre->setMaxLength(30);
+    nombre->setToolTip(QStringLiteral("Nombre"));
+    Ubicar(nombre, 1680, 600, 4575, 285);
+    txtFields = {codigo, nombre};
+
+    lblTitulo[3] = Etiqueta(Frame1, QStringLiteral("Tipo de Cuenta"), 120, 960, 1335, 255);
+    OptTipoCuenta[1] = new QRadioButton(QStringLiteral("Título"), Frame1);
+    OptTipoCuenta[1]->setObjectName(QStringLiteral("OptTipoCuenta(1)"));
+    Ubicar(OptTipoCuenta[1], 1680, 960, 1095, 255);
+    OptTipoCuenta[0] = new QRadioButton(QStringLiteral("Imputable"), Frame1);
+    OptTipoCuenta[0]->setObjectName(QStringLiteral("OptTipoCuenta(0)"));
+    Ubicar(OptTipoCuenta[0], 2760, 960, 1095, 255);
+    grpTipoCuenta = new QButtonGroup(this);
+    grpTipoCuenta->addButton(OptTipoCuenta[0], 0);
+    grpTipoCuenta->addButton(OptTipoCuenta[1], 1);
+
+    lblTitulo[4] = Etiqueta(Frame1, QStringLiteral("Indice Utilizado"), 4440, 960, 1455, 255);
+    lblTitulo[2] = Etiqueta(Frame1, QStringLiteral("Ajustable"), 120, 1320, 1335, 255);
+    CHKAjustable = new QCheckBox(QStringLiteral("No"), Frame1);
+    CHKAjustable->setObjectName(QStringLiteral("CHKAjustable"));
+    Ubicar(CHKAjustable, 1680, 1320, 735, 255);
+    CmbIndices = new QComboBox(Frame1);
+    CmbIndices->setObjectName(QStringLiteral("CmbIndices"));
+    Ubicar(CmbIndices, 4320, 1200, 1935, 315);
+
+    // The three VAT-book options may all be unselected, which an exclusive
+    // group only allows while its exclusivity is switched off (SeleccionarLibro).
+    Picture1 = new QWidget(Frame1);
+    Picture1->setObjectName(QStringLiteral("Picture1"));
+    Ubicar(Picture1, 2760, 1440, 3255, 855);
+    optLibros[0] = new QRadioButton(QStringLiteral("Ningún Libro de I.V.A."), Picture1);
+    Ubicar(optLibros[0], 0, 120, 1935, 255);
+    optLibros[1] = new QRadioButton(QStringLiteral("Asignar a Libro de I.V.A. Compras"), Picture1);
+    Ubicar(optLibros[1], 0, 360, 3615, 255);
+    optLibros[2] = new QRadioButton(QStringLiteral("Asignar a Libro de I.V.A. Ventas"), Picture1);
+    Ubicar(optLibros[2], 0, 600, 3015, 255);
+    grpLibros = new QButtonGroup(this);
+    for (int i = 0; i < 3; ++i) {
+        optLibros[i]->setObjectName(QStringLiteral("optLibros(%1)").arg(i));
+        grpLibros->addButton(optLibros[i], i);
+    }
+
+    Label1 = Etiqueta(Frame1, QStringLiteral("Bienes de Uso"), 120, 1560, 1335, 255);
+    ChkBdu = new QCheckBox(QStringLiteral("No"), Frame1);
+    ChkBdu->setObjectName(QStringLiteral("ChkBdu"));
+    Ubicar(ChkBdu, 1680, 1560, 735, 255);
+    lblTitulo[7] = Etiqueta(Frame1, QStringLiteral("Bloqueo"), 120, 1800, 1335, 255);
+    ChkBloqueo = new QCheckBox(QStringLiteral("No"), Frame1);
+    ChkBloqueo->setObjectName(QStringLiteral("ChkBloqueo"));
+    Ubicar(ChkBloqueo, 1680, 1800, 855, 255);
+    lblTitulo[6] = Etiqueta(Frame1, QStringLiteral("Vencimiento"), 120, 2040, 1335, 255);
+    ChkVto = new QCheckBox(QStringLiteral("No"), Frame1);
+    ChkVto->setObjectName(QStringLiteral("ChkVto"));
+    Ubicar(ChkVto, 1680, 2040, 855, 255);
+    for (size_t i = 0; i < lblTitulo.size(); ++i)
+        lblTitulo[i]->setObjectName(QStringLiteral("lblTitulo(%1)").arg(i));
+    Label1->setObjectName(QStringLiteral("Label1"));
+
+    QWidget* orden[] = {codigo,       nombre,     OptTipoCuenta[1], OptTipoCuenta[0],
+                        CHKAjustable, CmbIndices, optLibros[0],     optLibros[1],
+                        optLibros[2], ChkBdu,     ChkBloqueo,       ChkVto};
+    for (size_t i = 1; i < std::size(orden); ++i)
+        setTabOrder(orden[i - 1], orden[i]);
+
+    TreeV = new AccountTree(this);
+    TreeV->setObjectName(QStringLiteral("TreeV"));
+    // The tree browses with the arrows; a typed character goes to the code box.
+    TreeV->setPassKeys(false);
+    Ubicar(TreeV, 0, 0, 2895, 3135);
+
+    ActBar1 = new ActBar(this);
+    ActBar1->setObjectName(QStringLiteral("ActBar1"));
+    Ubicar(ActBar1, 3000, 0, 6375, 735);
+    // Stored switched off with the layout; this screen never offers them.
+    ActBar1->setCommandEnabled(QStringLiteral("PLANILLA"), false);
+    ActBar1->setCommandEnabled(QStringLiteral("REPORTE"), false);
+
+    NavBar1 = new NavBar(this);
+    NavBar1->setObjectName(QStringLiteral("NavBar1"));
+    Ubicar(NavBar1, 0, 3120, 9495, 495);
+
+    // Created last so that it lies over the navigation bar it overlaps.
+    registerChartResources();
+    Tbar = new QToolBar(this);
+    Tbar->setObjectName(QStringLiteral("Tbar"));
+    Tbar->setMovable(false);
+    Tbar->setFloatable(false);
+    Tbar->setIconSize(QSize(16, 16));
+    Tbar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    Ubicar(Tbar, 6720, 3120, 2655, 420);
+    struct Boton {
+        const char* texto; // the button's identifier
+        const char* ayuda;
+        const char* imagen;
+    };
+    static const Boton botones[7] = {
+        {"Actualizar Jerarquías de Cuentas", "Actualizar el árbol de cuentas",
+         ":/chart/refresh.png"},
+        {"Datos Adicionales", "Datos adicionales de la cuenta", ":/chart/extradata.png"},
+        {"Manual de Cuentas", "Manual de la cuenta", ":/chart/manual.png"},
+        {"Centros de Costos", "Distribución por centros de costos", ":/chart/costcentre.png"},
+        {"Jerarquías de Cuentas", "Ver las jerarquías del plan de cuentas",
+         ":/chart/hierarchy.png"},
+        {"Adjuntar Jerarquías ", "Mostrar u ocultar el árbol de cuentas", ":/chart/tree.png"},
+        {"Actualizar Cash Flow", "Actualizar la estructura de Cash-Flow", ":/chart/cashflow.png"},
+    };
+    for (int n = 0; n < 7; ++n) {
+        QAction* a = Tbar->addAction(QIcon(QString::fromLatin1(botones[n].imagen)),
+                                     QString::fromUtf8(botones[n].texto));
+        a->setToolTip(QString::fromUtf8(botones[n].ayuda));
+        TbarButtons[n] = a;
+    }
+    TbarButtons[5]->setCheckable(true);
+
+    codigo->setFocus();
+}
+
+void ChartScreen::ConectarEventos() {
+    InstallKeyPreview(this, [this](int key) { ActBar1->KeyDown(key); });
+    connect(ActBar1, &ActBar::Click, this, &ChartScreen::ActBar1_Click);
+    connect(NavBar1, &NavBar::Click, this, &ChartScreen::NavBar1_Click);
+    // triggered comes from the operator only: pressing button 6 from code
+    // (at load) runs no command.
+    for (int n = 0; n < 7; ++n)
+        connect(TbarButtons[n], &QAction::triggered, this, [this, n] { Tbar_ButtonClick(n + 1); });
+
+    for (int i = 0; i < int(txtFields.size()); ++i) {
+        FieldBox* box = txtFields[i];
+        connect(box, &FieldBox::focused, this, [this, i] { txtFields_GotFocus(i); });
+        box->keyDown = [this, i](int key) { return txtFields_KeyDown(i, key); };
+        box->keyPress = [](QChar ch) { return QChar(char16_t(AjustarTecla(ch.unicode()))); };
+    }
+    txtFields[0]->keyUp = [this](int key, const QString&) { txtFields_KeyUp(0, key); };
+
+    CmbIndices->installEventFilter(this);
+    TreeV->installEventFilter(this);
+    connect(TreeV, &AccountTree::nodeClicked, this, [this](const QString& key) {
+        Protegido("TreeV_NodeClick", [&] { TreeV_NodeClick(key); });
+    });
+
+    for (QCheckBox* box : {CHKAjustable, ChkBloqueo, ChkBdu})
+        connect(box, &QCheckBox::stateChanged, this, [this, box] { CheckBox_Click(box); });
+    connect(grpTipoCuenta, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
+        if (checked)
+            OptTipoCuenta_Click(id);
+    });
+}
+
+// ---- load and unload ----
+
+void ChartScreen::Form_Load() {
+    auto& params = SystemParams::instance();
+    ErrorSteps steps(QStringLiteral("Form_Load"));
+    const std::function<void()> pasos[] = {
+        [] { IniciarSesion(); },
+        [this] {
+            ErrorReporter::instance().PlaceForm(this, 0);
+            PrepararVentana(this);
+        },
+        [this] {
+            const int i = FieldTools::instance().FieldIndex(QStringLiteral("CODIGO"), txtFields);
+            txtFields.at(size_t(i))->clear();
+        },
+        [&] {
+            const bool dv = params.IsSet(QStringLiteral("USADIGITOVERIFICADOR"));
+            LblDV->setVisible(dv);
+            lblTitulo[5]->setVisible(dv);
+        },
+        [&] { TbarButtons[3]->setVisible(params.IsSet(QStringLiteral("USACCOSTO"))); },
+        [this] {
+            NombreTabla = QStringLiteral("MA_CUENTAS");
+            Generar(NombreTabla);
+        },
+        [] {
+            CargarDigitos();
+            CargarPosiciones();
+        },
+        [&] {
+            MostrarArbol = TextoABooleano(
+                IniStore::instance().ReadKey(kIni, params.GetParam(QStringLiteral("NOMBRE")),
+                                             kClaveArbol, QStringLiteral("False")));
+        },
+        [this] { LimpiarPantalla(); },
+        [this] { Generar(NombreTabla); },
+        [this] {
+            if (MostrarArbol) {
+                TbarButtons[5]->setChecked(true);
+                Treev_Estado(true);
+                SystemParams::instance().FillAccountTree(*TreeV);
+            } else {
+                TbarButtons[5]->setChecked(false);
+                Treev_Estado(false);
+            }
+        },
+        [this] { TbarButtons[6]->setVisible(false); },
+        [&] {
+            const bool bienes = params.IsSet(QStringLiteral("USA BIENES DE USO"));
+            Label1->setVisible(bienes);
+            ChkBdu->setVisible(bienes);
+        },
+    };
+    for (const auto& paso : pasos)
+        if (!steps.run(paso))
+            return;
+}
+
+// Closing the screen ends the program, whatever the operator answers to a
+// failing step and whatever other screen is open.
+void ChartScreen::Form_Unload() {
+    if (descargada_)
+        return;
+    descargada_ = true;
+    ErrorSteps steps(QStringLiteral("Unload"));
+    const std::function<void()> pasos[] = {
+        [this] {
+            IniStore::instance().WriteKey(
+                kIni, SystemParams::instance().GetParam(QStringLiteral("NOMBRE")), kClaveArbol,
+                MostrarArbol ? QStringLiteral("True") : QStringLiteral("False"));
+        },
+        [] { CuentaActual.clear(); },
+        [this] {
+            rs.close();
+            hide();
+            deleteLater();
+        },
+    };
+    for (const auto& paso : pasos)
+        if (!steps.run(paso))
+            break;
+    EndProgram(0);
+}
+
+void ChartScreen::closeEvent(QCloseEvent* e) {
+    e->accept();
+    Form_Unload();
+}
+
+// ---- reset and modes ----
+
+void ChartScreen::LimpiarPantalla() {
+    EsNuevo = false;
+    SoloBorrar = false;
+    EsExistente = false;
+    CargarDigitos();
+    CargarPosiciones();
+    auto& tools = FieldTools::instance();
+    tools.ClearForm(this);
+    tools.SizeFields(txtFields, NombreTabla);
+    InicializarDatos();
+    SeleccionarTipoCuenta(0);
+    LblDV->setText(QStringLiteral("0"));
+    CHKAjustable->setChecked(false);
+    ChkBloqueo->setChecked(false);
+    ChkBdu->setChecked(false);
+    SeleccionarLibro(-1);
+    ModoEdicion(false);
+}
+
+void ChartScreen::InicializarDatos() {
+    FieldTools::instance().ClearForm(this, 1);
+    LblDV->setText(QStringLiteral("0"));
+    CHKAjustable->setChecked(false);
+    CHKAjustable->setEnabled(OptTipoCuenta[0]->isChecked());
+    // Four entries always, empty names included: the entry's position is the
+    // index stored in the account.
+    auto& params = SystemParams::instance();
+    CmbIndices->clear();
+    for (int k = 1; k <= 4; ++k)
+        CmbIndices->addItem(params.GetParam(QStringLiteral("Nombre_Indice%1").arg(k)));
+    CmbIndices->setCurrentIndex(0);
+}
+
+void ChartScreen::ModoEdicion(bool editing) {
+    // The code box stays open in both modes; never closing it keeps the
+    // focus in it when the screen returns to browsing.
+    for (size_t i = 1; i < txtFields.size(); ++i)
+        txtFields[i]->setEnabled(editing);
+    const QString abiertos[] = {QStringLiteral("GRABAR"), QStringLiteral("BORRAR"),
+                                QStringLiteral("CANCELAR")};
+    const QString cerrados[] = {QStringLiteral("NUEVO"), QStringLiteral("CERRAR")};
+    for (const QString& w : abiertos)
+        ActBar1->setCommandEnabled(w, editing);
+    for (const QString& w : cerrados)
+        ActBar1->setCommandEnabled(w, !editing);
+    if (editing) {
+        NavBar1->setEnabled(false);
+        NavBar1->setVisible(false);
+        OptTipoCuenta[0]->setEnabled(true);
+        OptTipoCuenta[1]->setEnabled(true);
+        return;
+    }
+    txtFields[0]->setEnabled(true);
+    NavBar1->setEnabled(true);
+    NavBar1->setVisible(true);
+    CHKAjustable->setEnabled(false);
+    ChkBloqueo->setEnabled(false);
+    OptTipoCuenta[0]->setEnabled(false);
+    OptTipoCuenta[1]->setEnabled(false);
+    TbarButtons[3]->setEnabled(false);
+    ChkBdu->setChecked(false);
+    ChkBdu->setEnabled(false);
+    SeleccionarLibro(-1);
+    for (QRadioButton* o : optLibros)
+        o->setEnabled(false);
+}
+
+void ChartScreen::FocoEnCodigo() {
+    FieldBox* box = txtFields[0];
+    box->setCursorPosition(int(box->text().trimmed().size()));
+    box->setFocus();
+}
+
+// ---- keyboard ----
+
+void ChartScreen::ConsultarSegunEtiqueta(int index) {
+    ActBar1->setCommandEnabled(QStringLiteral("CONSULTAR"),
+                               !txtFields[size_t(index)]->tag().trimmed().isEmpty());
+}
+
+void ChartScreen::txtFields_GotFocus(int index) {
+    IndiceCampo = qint16(index);
+    ConsultarSegunEtiqueta(index);
+}
+
+// Boxes other than the last validate on a move key and move on only when the
+// value passed. The move key is consumed either way: a failed check keeps the
+// focus where it is.
+bool ChartScreen::txtFields_KeyDown(int index, int key) {
+    if (index >= int(txtFields.size()) - 1)
+        return false;
+    bool consumida = false;
+    Protegido("txtFields_KeyDown", [&] {
+        auto& tools = FieldTools::instance();
+        if (tools.IsMoveKey(key)) {
+            consumida = true;
+            Campo_Valida(index, txtFields[size_t(index)]);
+            if (!HayError)
+                tools.MoveFocus(key);
+        }
+        // "CONSULTAR" follows this box unless the focus went on to another
+        // field box, which set it from its own tag when it got the focus.
+        auto* ahora = qobject_cast<FieldBox*>(QApplication::focusWidget());
+        const bool otraCaja =
+            ahora && ahora != txtFields[size_t(index)] &&
+            std::find(txtFields.begin(), txtFields.end(), ahora) != txtFields.end();
+        if (!otraCaja)
+            ConsultarSegunEtiqueta(index);
+    });
+    return consumida;
+}
+
+// Releasing a digit or a letter reformats the code box; other keys (the
+// minus sign among them) leave the text as typed until the next one.
+void ChartScreen::txtFields_KeyUp(int index, int key) {
+    static const QString caracteres =
+        QStringLiteral("0123456789.ABCDEFGHIJKLMNÑOPQRSTUVWXYZ.abcdefghijklmnñopqrstuvwxyz");
+    if (index != 0 || key <= 0 || key > 0xFFFF ||
+        !caracteres.contains(QChar(char16_t(key)), Qt::CaseInsensitive))
+        return;
+    Protegido("txtFields_KeyUp", [this] {
+        FieldBox* box = txtFields[0];
+        CodigoTecleado = ErrorReporter::instance().ReplaceText(box->text(), QStringLiteral("-"));
+        box->setText(FormatearCuenta(CodigoTecleado));
+        box->setCursorPosition(int(box->text().trimmed().size()));
+    });
+}
+
+bool ChartScreen::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    auto* k = static_cast<QKeyEvent*>(event);
+    const bool tab = k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab;
+    // The index list takes no typed character: Enter moves on as Tab would.
+    // Arrows and the other keys that type nothing still choose an entry.
+    if (watched == CmbIndices) {
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+            SendTab();
+            return true;
+        }
+        return !tab && !k->text().isEmpty();
+    }
+    // A character typed in the tree sends the operator to the code box.
+    if (watched == TreeV && !tab && !k->text().isEmpty()) {
+        Protegido("TreeV_KeyPress", [&] { TreeV_KeyPress(k->key()); });
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}

@@ -19,6 +19,7 @@ class QLabel;
 class QRadioButton;
 class QToolBar;
 class QAction;
+class QButtonGroup;
 
 // FrmMA_CUENTAS: the start-up screen. The account tree on the left, one
 // account's record on the right, the action bar on top, the navigation bar
@@ -69,6 +70,11 @@ public:
     void Tbar_ButtonClick(int button); // 1..7
     bool ValidarCampos();
 
+    // ---- companion screens (chartopeners.cpp) ----
+    void OpenExtraDataScreen();
+    void OpenManualScreen();
+    void OpenCostCentreScreen();
+
     // ---- form-level state ----
     RecordSet rs; // the screen's row set
     bool EsNuevo = false;
@@ -102,6 +108,38 @@ public:
     QToolBar* Tbar = nullptr;
     std::array<QAction*, 7> TbarButtons{}; // buttons 1..7 at index 0..6
 
+    // ---- small helpers shared by the procedures ----
+    // Caret of the code box at the length of its trimmed text, focus on it.
+    void FocoEnCodigo();
+    // Selects an account type from code; the type rule runs even when the
+    // option was selected already, as it does for the operator's click.
+    void SeleccionarTipoCuenta(int index);
+    // Selects one VAT-book option (-1: none of the three).
+    void SeleccionarLibro(int index);
+
 protected:
     void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Controls, wiring and key handling (chartscreen.cpp).
+    void CrearControles();
+    void ConectarEventos();
+    bool txtFields_KeyDown(int index, int key);
+    void txtFields_GotFocus(int index);
+    void txtFields_KeyUp(int index, int key);
+    void ConsultarSegunEtiqueta(int index);
+    QButtonGroup* grpTipoCuenta = nullptr;
+    QButtonGroup* grpLibros = nullptr;
+    bool descargada_ = false; // the unload has run
+
+private:
+    // Existence look-up of a typed code (chartvalidate.cpp): replaces the row
+    // set, except during a save of the account already on display.
+    bool LookUpCode(const QString& code);
+    // Save helpers (chartsave.cpp).
+    struct SaveSteps;
+    void EscribirCuenta(SaveSteps& steps);
+    void BorrarCuenta(SaveSteps& steps);
+    void DarDeBajaEnLugarDeBorrar();
 };

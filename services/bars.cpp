@@ -207,6 +207,14 @@ NavBar::NavBar(QWidget* parent) : QWidget(parent) {
     buttons_ = MakeButtons(this, NavCommands, [](QWidget* bar, const QString& word) {
         emit static_cast<NavBar*>(bar)->Click(word);
     });
+    // The bar is wider than a screen without its tree: keep the buttons
+    // together on the left so none is cut off.
+    for (QToolButton* b : std::as_const(buttons_)) {
+        b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+        b->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        b->setMinimumWidth(40);
+    }
+    static_cast<QHBoxLayout*>(layout())->addStretch(1);
 }
 
 QToolButton* NavBar::button(const QString& word) const {
