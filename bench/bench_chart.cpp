@@ -117,8 +117,20 @@ int RunQuery(const QString& path) {
         chars += rs.value(QStringLiteral("CODIGO")).toString().size() +
                  rs.value(QStringLiteral("DESCRIPCION")).toString().size();
     const double ms = double(timer.nsecsElapsed()) / 1e6;
-    std::printf("query_ms=%.1f rows=%d chars=%lld peak_kb=%ld\n", ms, rows, chars, PeakKb());
-    return 0;
+    const long peak = PeakKb();
+
+    // The same rows read forward without keeping them (how the tree reads).
+    timer.restart();
+    qint64 forwardChars = 0;
+    SessionInfo::instance().Connection().forEachRow(
+        QStringLiteral("SELECT CODIGO, DESCRIPCION FROM MA_CUENTAS ORDER BY CODIGO"), {},
+        [&](const Connection::Row& row) {
+            forwardChars += row.text(0).size() + row.text(1).size();
+        });
+    const double forward = double(timer.nsecsElapsed()) / 1e6;
+    std::printf("query_ms=%.1f rows=%d chars=%lld peak_kb=%ld forward_ms=%.1f\n", ms, rows, chars,
+                peak, forward);
+    return forwardChars == chars ? 0 : 1;
 }
 
 // Child: the screen from its creation to its first showing, with the tree.
@@ -149,6 +161,7 @@ int RunScreen(const QString& path, const QString& config) {
 struct Figures {
     double ms = 0;
     double fillMs = 0;
+    double forwardMs = 0;
     long peakKb = 0;
 };
 
@@ -163,6 +176,8 @@ Figures Child(const QStringList& args, const char* key) {
         const QString name = part.section(u'=', 0, 0), value = part.section(u'=', 1);
         if (name == QLatin1String(key))
             f.ms = value.toDouble();
+        else if (name == QLatin1String("forward_ms"))
+            f.forwardMs = value.toDouble();
         else if (name == QLatin1String("fill_ms"))
             f.fillMs = value.toDouble();
         else if (name == QLatin1String("peak_kb"))
@@ -205,7 +220,7 @@ int main(int argc, char* argv[]) {
                 double(timer.elapsed()) / 1000.0, qPrintable(path));
 
     const int runs = 3;
-    std::vector<double> query, screen, fill;
+    std::vector<double> query, screen, fill, forward;
     long queryPeak = 0, screenPeak = 0;
     for (int i = 0; i < runs; ++i) {
         const Figures q = Child({QStringLiteral("--query"), path}, "query_ms");
@@ -213,6 +228,7 @@ int main(int argc, char* argv[]) {
         query.push_back(q.ms);
         screen.push_back(s.ms);
         fill.push_back(s.fillMs);
+        forward.push_back(q.forwardMs);
         queryPeak = std::max(queryPeak, q.peakKb);
         screenPeak = std::max(screenPeak, s.peakKb);
     }
@@ -220,6 +236,7 @@ int main(int argc, char* argv[]) {
     std::printf("\nmedian of %d runs\n", runs);
     std::printf("plain query (CODIGO, DESCRIPCION ordered): %8.1f ms   peak %6.1f MB\n", q,
                 double(queryPeak) / 1024.0);
+    std::printf("same rows read forward, not kept:          %8.1f ms\n", Median(forward));
     std::printf("screen ready, tree shown:                  %8.1f ms   peak %6.1f MB\n", s,
                 double(screenPeak) / 1024.0);
     std::printf("  of which one tree fill:                  %8.1f ms (the load fills it twice)\n",

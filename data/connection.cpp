@@ -299,6 +299,16 @@ int Connection::execute(const QString& sql, const QVariantList& binds) {
     return affected;
 }
 
+void Connection::forEachRow(const QString& sql, const QVariantList& binds,
+                            const std::function<void(const Row&)>& fn) {
+    QSqlQuery query = run(sql, binds);
+    const Row row(query);
+    while (query.next())
+        fn(row);
+    if (query.lastError().isValid())
+        fail(query);
+}
+
 QVariant Connection::scalar(const QString& sql, const QVariantList& binds) {
     QSqlQuery query = run(sql, binds);
     QVariant result;

@@ -7,6 +7,7 @@
 #include <QSqlQuery>
 #include <QString>
 #include <QVariantList>
+#include <functional>
 #include <memory>
 
 // What the suite's command line names: which database, and who.
@@ -47,6 +48,22 @@ public:
     int execute(const QString& sql, const QVariantList& binds = {});
     // First column of the first row, or a null QVariant when there is no row.
     QVariant scalar(const QString& sql, const QVariantList& binds = {});
+
+    // Reads the rows of a query forward, handing each to fn without keeping
+    // them: for reads of whole tables (the account tree) where a RecordSet's
+    // copy of every row would cost more than the read itself.
+    class Row {
+    public:
+        QVariant value(int column) const { return query_.value(column); }
+        QString text(int column) const { return query_.value(column).toString(); }
+
+    private:
+        friend class Connection;
+        explicit Row(const QSqlQuery& query) : query_(query) {}
+        const QSqlQuery& query_;
+    };
+    void forEachRow(const QString& sql, const QVariantList& binds,
+                    const std::function<void(const Row&)>& fn);
 
     // Transactions. A transaction begun while one is open joins it: only the
     // outermost commit or rollback reaches the database. After a failed

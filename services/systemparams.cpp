@@ -44,20 +44,21 @@ QString likePrefix(const QString& code) {
 // prefix of its own (accounts in code order, so a stack of open ancestors
 // gives each parent in one pass).
 std::vector<TreeNode> accountNodes(const AccountStructure& structure) {
-    auto& db = SessionInfo::instance().Connection();
-    RecordSet rs;
-    rs.open(db, QStringLiteral("SELECT CODIGO, DESCRIPCION FROM MA_CUENTAS"));
     struct Account {
         QString code;
         QString name;
     };
     std::vector<Account> accounts;
-    accounts.reserve(rs.recordCount());
-    for (; !rs.eof(); rs.moveNext())
-        accounts.push_back({text(rs.value(QStringLiteral("CODIGO"))).trimmed(),
-                            text(rs.value(QStringLiteral("DESCRIPCION"))).trimmed()});
-    std::sort(accounts.begin(), accounts.end(),
-              [](const Account& a, const Account& b) { return a.code < b.code; });
+    SessionInfo::instance().Connection().forEachRow(
+        QStringLiteral("SELECT CODIGO, DESCRIPCION FROM MA_CUENTAS ORDER BY CODIGO"), {},
+        [&](const Connection::Row& row) {
+            accounts.push_back({row.text(0).trimmed(), row.text(1).trimmed()});
+        });
+    // The database's order is the codes' order unless stored codes carry blanks
+    // or the collation differs; sort only then.
+    auto byCode = [](const Account& a, const Account& b) { return a.code < b.code; };
+    if (!std::is_sorted(accounts.begin(), accounts.end(), byCode))
+        std::sort(accounts.begin(), accounts.end(), byCode);
 
     std::vector<TreeNode> nodes;
     nodes.reserve(accounts.size());
@@ -71,7 +72,10 @@ std::vector<TreeNode> accountNodes(const AccountStructure& structure) {
         }
         TreeNode node;
         node.key = u'C' + account.code;
-        node.text = FormatCode(account.code, structure) + QStringLiteral("  ") + account.name;
+        node.text = FormatCode(account.code, structure);
+        node.text.reserve(node.text.size() + 2 + account.name.size());
+        node.text += QLatin1String("  ");
+        node.text += account.name;
         node.parent = open.empty() ? -1 : open.back();
         open.push_back(int(nodes.size()));
         nodes.push_back(std::move(node));

@@ -60,10 +60,10 @@ double LeadingNumber(const QString& text) {
 
 // Characters [start, start+length) of code, 1-based; empty where the code
 // ends sooner or the span is empty.
-QString Piece(const QString& code, qint16 start, qint16 length) {
-    if (start < 1 || length <= 0)
+QStringView Piece(const QString& code, qint16 start, qint16 length) {
+    if (start < 1 || length <= 0 || start > code.size())
         return {};
-    return code.mid(start - 1, length);
+    return QStringView(code).mid(start - 1, std::min<qsizetype>(length, code.size() - start + 1));
 }
 
 } // namespace
@@ -111,13 +111,18 @@ QString FormatCode(const QString& code, const AccountStructure& s) {
             break;
         }
     }
-    QString out = level(1);
-    for (int k = 2; k <= levels; ++k)
-        out += u'-' + level(k);
+    // Built in place: the account tree formats every code of the chart.
+    QString out;
+    out.reserve(n + levels);
+    out += level(1);
+    for (int k = 2; k <= levels; ++k) {
+        out += u'-';
+        out += level(k);
+    }
     if (n > s.end[4]) {
         out += level(6);
         if (n > s.end[5] && s.end[5] >= 0)
-            out += code.mid(s.end[5]);
+            out += QStringView(code).mid(s.end[5]);
     }
     return out;
 }
