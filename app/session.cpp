@@ -6,6 +6,8 @@
 QString CuentaActual;
 QString PeriodoActual;
 bool SoloMayusculas = false;
+QString MenuLlamador;
+QString ParametroAdicional;
 
 namespace {
 std::function<void(int)>& endHandler() {
@@ -24,4 +26,6 @@ void EndProgram(int code) {
     std::_Exit(code);
 }
 
-void SetEndProgramHandler(std::function<void(int)> handler) { endHandler() = std::move(handler); }
+void SetEndProgramHandler(std::function<void(int)> handler) {
+    endHandler() = std::move(handler);
+}

@@ -46,9 +46,9 @@ void IniciarSesion() {
 
     auto& session = SessionInfo::instance();
     if (!session.Connected()) {
-        // Read for the suite's sake; they change nothing here.
-        ExtraerClave(commandLine, QStringLiteral("@ParametroAdicional"));
-        ExtraerClave(commandLine, QStringLiteral("@Menu"));
+        // Kept for the suite's sake; they change nothing here.
+        ParametroAdicional = ExtraerClave(commandLine, QStringLiteral("@ParametroAdicional"));
+        MenuLlamador = ExtraerClave(commandLine, QStringLiteral("@Menu"));
         const QString server = ExtraerClave(commandLine, QStringLiteral("@Server"));
         const QString database = ExtraerClave(commandLine, QStringLiteral("@DbName"));
         const QString user = ExtraerClave(commandLine, QStringLiteral("@Usuario"));

@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QWidget>
+#include <algorithm>
 
 namespace {
 // Number reported for a failure that is not the data layer's (the program's
@@ -42,6 +43,11 @@ QString ErrorReporter::ReplaceText(const QString& text, const QString& find,
         return text;
     QString result = text;
     return result.replace(find, replacement);
+}
+
+bool ErrorReporter::IsNumber(const QString& text) const {
+    return !text.isEmpty() &&
+           std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
 // Rule: blanks are ignored; with both "." and "," in the text the last one is
@@ -86,6 +92,11 @@ QString ErrorReporter::FitToWidth(const QString& text, int width) const {
     if (width <= 0)
         return QString();
     return text.left(width).leftJustified(width, u' ');
+}
+
+// Rule: nothing but blanks (spaces, tabs, line breaks) is empty.
+bool ErrorReporter::IsEmptyText(const QString& text) const {
+    return text.trimmed().isEmpty();
 }
 
 QString ErrorReporter::FolderPath() const {

@@ -28,9 +28,15 @@ public:
     // separator written once is the decimal one and written more than once
     // groups thousands, and a text that is not a signed number gives 0.
     double TextToMoney(const QString& text) const;
+    // A code or quantity is a number when it is made of digits only: account
+    // codes take no sign, point or blank, and the empty text is no number.
+    bool IsNumber(const QString& text) const;
     // The text cut on the right or filled with blanks on the right to width
     // characters ("" for a width of 0 or less).
     QString FitToWidth(const QString& text, int width) const;
+    // A text is empty when it holds nothing but blanks (spaces, tabs, line
+    // breaks): "  " is empty, "0" is not.
+    bool IsEmptyText(const QString& text) const;
     // The folder the program runs from, as FolderInfo takes it.
     QString FolderPath() const;
     // Centres a top-level screen on its display (mode 0); other modes and

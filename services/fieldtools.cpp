@@ -1,5 +1,6 @@
 #include "fieldtools.h"
 
+#include "errorreporter.h"
 #include "fieldbox.h"
 #include "recordset.h"
 #include "sessioninfo.h"
@@ -80,4 +81,26 @@ void FieldTools::SizeFields(const std::vector<FieldBox*>& boxes, const QString& 
         if (field.type == QMetaType::QString && field.size > 0)
             box->setMaxLength(std::min(box->maxLength(), field.size));
     }
+}
+
+void FieldTools::ShowFields(const std::vector<FieldBox*>& boxes, const RecordSet& rs) const {
+    for (FieldBox* box : boxes) {
+        const QString column = box ? box->dataField().trimmed() : QString();
+        if (column.isEmpty() || !rs.hasField(column))
+            continue;
+        box->setText(ErrorReporter::instance().NullToEmpty(rs.value(column)));
+    }
+}
+
+QChar FieldTools::DecimalSeparator() const {
+    return u'.';
+}
+
+int FieldTools::FilterKey(QWidget*, int key) const {
+    constexpr int Backspace = 8, Tab = 9, Enter = 13, Escape = 27, Delete = 127;
+    if (key == Backspace || key == Tab || key == Enter || key == Escape)
+        return key;
+    if ((key >= 0 && key < 32) || key == Delete)
+        return 0;
+    return key;
 }

@@ -5,6 +5,7 @@
 
 class FieldBox;
 class QWidget;
+class RecordSet;
 
 // Helpers over a screen's field boxes.
 class FieldTools {
@@ -25,6 +26,18 @@ public:
     // table, unless the box was designed with a smaller one; boxes of other
     // columns are left as they are.
     void SizeFields(const std::vector<FieldBox*>& boxes, const QString& table) const;
+    // Every box shows the value of the column named by its data field in the
+    // set's current row (a Null as the empty text); a box without a data field,
+    // or whose column the set lacks, is left as it is.
+    void ShowFields(const std::vector<FieldBox*>& boxes, const RecordSet& rs) const;
+    // The point: the program reads typed decimals with it, whatever the
+    // machine's locale, so a typed comma is turned into it.
+    QChar DecimalSeparator() const;
+    // The character code to let into an input control: printable characters
+    // and the editing keys Backspace, Tab, Enter and Escape pass unchanged;
+    // any other control character answers 0 (dropped), so nothing invisible
+    // reaches a stored value.
+    int FilterKey(QWidget* control, int key) const;
 
 private:
     FieldTools() = default;

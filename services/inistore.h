@@ -10,7 +10,8 @@ public:
     static IniStore& instance();
     QString ReadKey(const QString& file, const QString& section, const QString& key,
                     const QString& defaultValue) const;
-    void WriteKey(const QString& file, const QString& section, const QString& key, const QString& value);
+    void WriteKey(const QString& file, const QString& section, const QString& key,
+                  const QString& value);
     QString PathOf(const QString& file) const;
 
 private:

@@ -26,6 +26,34 @@ QString conditionBody(const QString& condition) {
     return QString(condition).remove(where).trimmed();
 }
 
+// The rows of a lookup list: every row of the set, every column as text.
+LookupRequest lookupRows(RecordSet& rs) {
+    LookupRequest request;
+    const QList<FieldInfo> fields = rs.fields();
+    for (const FieldInfo& field : fields)
+        request.columns << field.name;
+    request.rows.reserve(rs.recordCount());
+    for (; !rs.eof(); rs.moveNext()) {
+        QStringList row;
+        row.reserve(fields.size());
+        for (const FieldInfo& field : fields)
+            row << ErrorReporter::instance().NullToEmpty(rs.value(field.name));
+        request.rows << row;
+    }
+    return request;
+}
+
+// The key of the row the operator picks from the list, nothing without a pick.
+std::optional<QString> pickedKey(const LookupRequest& request) {
+    const std::optional<int> picked = Dialogs::get().lookup(request);
+    if (!picked || *picked < 0 || *picked >= request.rows.size())
+        return std::nullopt;
+    const QStringList& row = request.rows.at(*picked);
+    if (request.keyColumn < 0 || request.keyColumn >= row.size())
+        return std::nullopt;
+    return row.at(request.keyColumn);
+}
+
 void printLine(FILE* stream, const QString& text) {
     std::fputs(qPrintable(text + u'\n'), stream);
     std::fflush(stream);
@@ -210,23 +238,21 @@ std::optional<QString> SessionInfo::ShowLookup(const QString& table, const QStri
 
     RecordSet rs;
     rs.open(db, sql, extraBinds);
-    LookupRequest request;
+    LookupRequest request = lookupRows(rs);
     request.title = QStringLiteral("Consulta de %1").arg(CheckedName(table));
     request.columns = names;
-    request.keyColumn = 0;
-    const QList<FieldInfo> fields = rs.fields();
-    request.rows.reserve(rs.recordCount());
-    for (; !rs.eof(); rs.moveNext()) {
-        QStringList row;
-        row.reserve(fields.size());
-        for (const FieldInfo& field : fields)
-            row << ErrorReporter::instance().NullToEmpty(rs.value(field.name));
-        request.rows << row;
-    }
-    const std::optional<int> picked = Dialogs::get().lookup(request);
-    if (!picked || *picked < 0 || *picked >= request.rows.size())
-        return std::nullopt;
-    return request.rows.at(*picked).first();
+    return pickedKey(request);
+}
+
+std::optional<QString> SessionInfo::LookupQuery(const QString& sql, const QString& keyColumn,
+                                                const QVariantList& binds) {
+    RecordSet rs;
+    rs.open(Connection(), sql, binds);
+    LookupRequest request = lookupRows(rs);
+    request.title = QStringLiteral("Consulta");
+    const QString key = rs.field(keyColumn.trimmed()).name; // 3265 when the statement lacks it
+    request.keyColumn = int(request.columns.indexOf(key));
+    return pickedKey(request);
 }
 
 int SessionInfo::Execute(const QString& sql, const QVariantList& binds) {

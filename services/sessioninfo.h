@@ -58,6 +58,13 @@ public:
                                       const QString& extraCondition = {},
                                       const QVariantList& extraBinds = {});
 
+    // Lets the operator pick one of the statement's rows (searchable by any of
+    // its columns) and answers the picked row's keyColumn, nothing when the
+    // operator gave up. The statement's names come from the program's
+    // constants or CheckedName; its values are bound.
+    std::optional<QString> LookupQuery(const QString& sql, const QString& keyColumn,
+                                       const QVariantList& binds = {});
+
     int Execute(const QString& sql, const QVariantList& binds = {});
 
 private:

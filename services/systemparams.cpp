@@ -284,6 +284,22 @@ bool SystemParams::FindAccount(const QString& code, RecordSet& rs) const {
     return !rs.eof();
 }
 
+bool SystemParams::PickAccount(QString& code) const {
+    auto& db = SessionInfo::instance().Connection();
+    LookupRequest request;
+    request.title = QStringLiteral("Plan de Cuentas");
+    request.columns = {QStringLiteral("Código"), QStringLiteral("Descripción")};
+    db.forEachRow(QStringLiteral("SELECT CODIGO, DESCRIPCION FROM MA_CUENTAS ORDER BY CODIGO"), {},
+                  [&](const Connection::Row& row) {
+                      request.rows.append({row.text(0).trimmed(), row.text(1).trimmed()});
+                  });
+    const std::optional<int> picked = Dialogs::get().lookup(request);
+    if (!picked || *picked < 0 || *picked >= request.rows.size())
+        return false;
+    code = request.rows.at(*picked).first();
+    return true;
+}
+
 void SystemParams::ShowHierarchies() const {
     const AccountStructure structure = structureOf(counts_, totalCount_, ends_, totalEnd_);
     Dialogs::get().hierarchy(QStringLiteral("Jerarquías del Plan de Cuentas"),

@@ -67,6 +67,10 @@ public:
     void FillAccountTree(AccountTree& tree) const;
     // Opens rs (updatable) on the account; true when found (rs stands on it).
     bool FindAccount(const QString& code, RecordSet& rs) const;
+    // The account picker: every account of the chart, titles included, in code
+    // order with its code and description, searchable by either; the picked
+    // account's trimmed code goes into code (left as it was without a pick).
+    bool PickAccount(QString& code) const;
     // The same account tree in a window of its own.
     void ShowHierarchies() const;
     // The cash-flow structure is kept by the suite's cash-flow program: this

@@ -9,7 +9,7 @@
 struct AccountStructure {
     std::array<qint16, 6> count{}; // characters of level k (index k-1)
     qint16 totalCount = 0;
-    std::array<qint16, 6> end{};   // last position of level k
+    std::array<qint16, 6> end{}; // last position of level k
     qint16 totalEnd = 0;
 };
 

@@ -12,6 +12,9 @@ constexpr Qt::Alignment DefaultAlignment = Qt::AlignLeft | Qt::AlignVCenter;
 } // namespace
 
 Grid::Grid(QWidget* parent) : QTableWidget(parent), editor_(new FieldBox(viewport())) {
+    frozenTop_ = makeFrozenView();
+    frozenLeft_ = makeFrozenView();
+    frozenCorner_ = makeFrozenView();
     horizontalHeader()->hide();
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -19,11 +22,107 @@ Grid::Grid(QWidget* parent) : QTableWidget(parent), editor_(new FieldBox(viewpor
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
+    // A scroll bar's value is then the first row (column) in view.
     setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerItem);
     setTabKeyNavigation(false);
     setWordWrap(false);
     editor_->hide();
     editor_->setFrame(false);
+
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, frozenTop_->horizontalScrollBar(),
+            &QScrollBar::setValue);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, frozenLeft_->verticalScrollBar(),
+            &QScrollBar::setValue);
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, &Grid::layoutFrozen);
+    connect(verticalHeader(), &QHeaderView::sectionResized, this, &Grid::layoutFrozen);
+}
+
+// A view of the same cells laid over the grid; it takes neither the focus
+// nor the mouse, which reach the grid below it.
+QTableView* Grid::makeFrozenView() {
+    auto* view = new QTableView(this);
+    view->setModel(model());
+    view->setFocusPolicy(Qt::NoFocus);
+    view->setAttribute(Qt::WA_TransparentForMouseEvents);
+    view->horizontalHeader()->hide();
+    view->verticalHeader()->hide();
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    view->setHorizontalScrollMode(QAbstractItemView::ScrollPerItem);
+    view->setFrameShape(QFrame::NoFrame);
+    view->setSelectionMode(QAbstractItemView::NoSelection);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setWordWrap(false);
+    view->hide();
+    return view;
+}
+
+int Grid::frozenHeight() const {
+    int height = 0;
+    for (int r = 0; r < qMin(fixedRows_, rowCount()); ++r)
+        height += rowHeight(r);
+    return height;
+}
+
+int Grid::frozenWidth() const {
+    int width = 0;
+    for (int c = 0; c < qMin(fixedCols_, columnCount()); ++c)
+        width += columnWidth(c);
+    return width;
+}
+
+void Grid::layoutFrozen() {
+    if (!frozenCorner_)
+        return; // still being built
+    const QRect area = viewport()->geometry();
+    const int height = qMin(frozenHeight(), area.height());
+    const int width = qMin(frozenWidth(), area.width());
+    for (QTableView* view : {frozenTop_, frozenLeft_, frozenCorner_}) {
+        for (int c = 0; c < columnCount(); ++c)
+            view->setColumnWidth(c, columnWidth(c));
+        for (int r = 0; r < rowCount(); ++r)
+            view->setRowHeight(r, rowHeight(r));
+        view->setShowGrid(showGrid());
+    }
+    frozenTop_->setGeometry(area.x(), area.y(), area.width(), height);
+    frozenLeft_->setGeometry(area.x(), area.y(), width, area.height());
+    frozenCorner_->setGeometry(area.x(), area.y(), width, height);
+    frozenTop_->setVisible(height > 0);
+    frozenLeft_->setVisible(width > 0);
+    frozenCorner_->setVisible(height > 0 && width > 0);
+    frozenTop_->raise();
+    frozenLeft_->raise();
+    frozenCorner_->raise();
+    frozenTop_->horizontalScrollBar()->setValue(horizontalScrollBar()->value());
+    frozenLeft_->verticalScrollBar()->setValue(verticalScrollBar()->value());
+}
+
+void Grid::updateGeometries() {
+    QTableWidget::updateGeometries();
+    layoutFrozen();
+}
+
+// A cell brought into view must not lie under the fixed rows or columns:
+// scroll back until the cells hidden under them are those just before it.
+void Grid::scrollTo(const QModelIndex& index, ScrollHint hint) {
+    QTableWidget::scrollTo(index, hint);
+    if (!index.isValid())
+        return;
+    const QRect cell = visualRect(index);
+    if (index.row() >= fixedRows_ && cell.top() < frozenHeight()) {
+        int first = index.row();
+        for (int covered = 0; first > 0 && covered + rowHeight(first - 1) <= frozenHeight();)
+            covered += rowHeight(--first);
+        verticalScrollBar()->setValue(first);
+    }
+    if (index.column() >= fixedCols_ && cell.left() < frozenWidth()) {
+        int first = index.column();
+        for (int covered = 0; first > 0 && covered + columnWidth(first - 1) <= frozenWidth();)
+            covered += columnWidth(--first);
+        horizontalScrollBar()->setValue(first);
+    }
 }
 
 void Grid::setRows(int rows) {
@@ -39,11 +138,13 @@ void Grid::setCols(int cols) {
 void Grid::setFixedRows(int n) {
     fixedRows_ = qMax(0, n);
     styleCells();
+    layoutFrozen();
 }
 
 void Grid::setFixedCols(int n) {
     fixedCols_ = qMax(0, n);
     styleCells();
+    layoutFrozen();
 }
 
 bool Grid::isFixed(int row, int col) const {
@@ -157,13 +258,16 @@ int Grid::cellHeight() const {
 }
 
 int Grid::topRow() const {
-    return qMax(fixedRows_, rowAt(0));
+    const int row = rowAt(frozenHeight());
+    return row < 0 ? fixedRows_ : qMax(fixedRows_, row);
 }
 
+// The fixed rows cover as many rows as they take, so the bar stands that
+// many rows before the wanted one.
 void Grid::setTopRow(int row) {
     executeDelayedItemsLayout(); // rows just added must count in the scroll range
     updateGeometries();
-    verticalScrollBar()->setValue(qMax(0, row));
+    verticalScrollBar()->setValue(qMax(0, row - fixedRows_));
 }
 
 bool Grid::editorVisible() const {
@@ -205,8 +309,10 @@ void Grid::keyPressEvent(QKeyEvent* e) {
 
 // A press on a heading or a line number leaves the current cell where it is.
 void Grid::mousePressEvent(QMouseEvent* e) {
-    const QModelIndex at = indexAt(e->position().toPoint());
-    if (at.isValid() && isFixed(at.row(), at.column())) {
+    const QPoint pos = e->position().toPoint();
+    const QModelIndex at = indexAt(pos);
+    const bool onFixed = pos.y() < frozenHeight() || pos.x() < frozenWidth();
+    if (onFixed || (at.isValid() && isFixed(at.row(), at.column()))) {
         e->accept();
         return;
     }

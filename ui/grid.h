@@ -3,9 +3,11 @@
 #include <QTableWidget>
 
 class FieldBox;
+class QTableView;
 
 // A grid of text cells whose first rows and columns may be fixed (headings
-// and line numbers: shaded, never current, never edited), with geometry in
+// and line numbers: shaded, never current, never edited, and kept in view
+// while the other cells scroll under them), with geometry in
 // twips and one floating edit box that lies over a cell while its value is
 // typed. Row and column numbers count the fixed ones, as cell (0, 0) is the
 // top-left heading.
@@ -77,16 +79,26 @@ protected:
     void focusInEvent(QFocusEvent* e) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+    void updateGeometries() override;
 
 private:
     bool isFixed(int row, int col) const;
     QTableWidgetItem* cellItem(int row, int col);
     void styleCells();
+    // The fixed rows and columns drawn over the scrolling cells.
+    QTableView* makeFrozenView();
+    void layoutFrozen();
+    int frozenHeight() const; // pixels taken by the fixed rows
+    int frozenWidth() const;  // and by the fixed columns
 
     int fixedRows_ = 0;
     int fixedCols_ = 0;
     QHash<int, Qt::Alignment> alignments_;
     FieldBox* editor_;
+    QTableView* frozenTop_ = nullptr;    // fixed rows, scrolled sideways with the grid
+    QTableView* frozenLeft_ = nullptr;   // fixed columns, scrolled up and down with it
+    QTableView* frozenCorner_ = nullptr; // where both meet: never scrolled
     int editorRow_ = -1;
     int editorCol_ = -1;
     int lastRow_ = -1; // the cell reported by the last enterCell

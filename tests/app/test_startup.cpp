@@ -127,7 +127,13 @@ void TestStartup::commandLineOpensTheSession() {
     const Run run = startProgram({QStringLiteral("@server=sqlite;@DBNAME=%1;").arg(file),
                                   QStringLiteral("@Usuario= ANA ;@Menu=M;")});
     QVERIFY2(run.exitCode == 0, qPrintable(run.err));
-    QCOMPARE(run.out.trimmed(), QStringLiteral("mayusculas=1 periodo=2024 usuario=ANA"));
+    QCOMPARE(run.out.trimmed(), QStringLiteral("mayusculas=1 periodo=2024 usuario=ANA menu=M"));
+
+    // Without "@Menu" the menu entry stays empty and nothing else changes.
+    const Run noMenu =
+        startProgram({QStringLiteral("@Server=sqlite;@DbName=%1;@Usuario=ANA;").arg(file)});
+    QVERIFY2(noMenu.exitCode == 0, qPrintable(noMenu.err));
+    QCOMPARE(noMenu.out.trimmed(), QStringLiteral("mayusculas=1 periodo=2024 usuario=ANA menu="));
 }
 
 void TestStartup::noConnectionKeysOpenTheEmbeddedDefault() {
@@ -231,8 +237,9 @@ static int runStartupChild(int argc, char** argv) {
         std::fprintf(stderr, "fallo: %s\n", error.what());
         return 3;
     }
-    std::printf("mayusculas=%d periodo=%s usuario=%s\n", SoloMayusculas ? 1 : 0,
-                qPrintable(PeriodoActual), qPrintable(SessionInfo::instance().user));
+    std::printf("mayusculas=%d periodo=%s usuario=%s menu=%s\n", SoloMayusculas ? 1 : 0,
+                qPrintable(PeriodoActual), qPrintable(SessionInfo::instance().user),
+                qPrintable(MenuLlamador));
     return 0;
 }
 

@@ -42,6 +42,12 @@ private slots:
         row("V_TA_ORIGEN", "DESCRIPCION", "IDORIGEN", "");
         row("v_ta_rubros", "DESCRIPCION", "IDrubro", "");
         row("V_TA_Cpra_Vta", "DESCRIPCION", "IDCOND_CPRA_VTA", "");
+        row("V_TA_MotivoCpra", "DESCRIPCION", "IDMotivoCpra", "");
+        row("V_TA_Deposito", "DESCRIPCION", "IDDeposito", "");
+        row("V_TA_Unidad", "DESCRIPCION", "IDUnidad", "");
+        row("V_TA_Rubros", "DESCRIPCION", "IDRubro", "");
+        row("V_TA_MotivoStock", "DESCRIPCION", "IDMotivoStock", "");
+        row("V_TA_DESTINO", "DESCRIPCION", "IDDESTINO", "");
 
         // Personnel.
         row("P_TA_CONOCIMIENTOS", "Descripcion", "IDCONOCIMIENTO", "");
@@ -50,6 +56,17 @@ private slots:
         row("P_TA_TITULOs", "Descripcion", "IDTITULO", "");
         row("P_MA_Empresas", "NombreEmpresa", "IDEmpresa", "");
         row("P_TA_EstadoCivil", "Descripcion", "IDEstadoCivil", "");
+        row("P_TA_NIVELESTUDIO", "Descripcion", "IDNIVELESTUDIO", "");
+        row("P_TA_Categorizacion", "Descripcion", "IDCategorizacion", "");
+        row("P_TA_CentroMedico", "Descripcion", "IDCentroMedico", "");
+        row("P_TA_FormasDePago", "Descripcion", "IDFormasDePago", "");
+        row("P_TA_ZONARESIDENCIA", "Descripcion", "IDZONARESIDENCIA", "");
+        row("P_TA_ObraSocial", "Descripcion", "IDObraSocial", "");
+        row("P_TA_MotivoEgreso", "Descripcion", "IDMotivoEgreso", "");
+        row("P_TA_EstadoBusqueda", "Descripcion", "IDEstadoBusqueda", "");
+        row("P_TA_IDIOMAS", "Descripcion", "IDIDIOMA", "");
+        row("P_TA_ESTADOPOSTULANTE", "Descripcion", "IDESTADOPOSTULANTE", "");
+        row("P_TA_Parentesco", "Descripcion", "IDParentesco", "");
         row("P_SINDICATOS", "Descripcion", "IdSindicato", "");
         row("P_TA_Funciones", "DESCRIPCION", "IDFunciones", "");
         row("P_MA_Clientes", "RAZON_SOCIAL", "IDCLIENTE", "");
@@ -58,6 +75,8 @@ private slots:
         row("TA_Categoria", "DESCRIPCION", "IDCategoria", "");
         row("TA_Rubros", "DESCRIPCION", "IDRubro", "");
         row("TA_TipoArticulo", "DESCRIPCION", "IDTIPO", "");
+        row("TA_Deposito", "DESCRIPCION", "IDDeposito", "");
+        row("TA_MotivoStock", "DESCRIPCION", "IDMotivoStock", "");
         row("TA_CPRA_VTA", "DESCRIPCION", "CODIGO", "DESCRIPCION");
 
         row("TA_Cpte", "DESCRIPCION", "CODIGO", "DESCRIPCION");

@@ -125,6 +125,13 @@ void TestErrorReporter::textHelpers() {
         reporter.ReplaceText(QStringLiteral("a=b=c"), QStringLiteral("="), QStringLiteral("+")),
         QStringLiteral("a+b+c"));
     QVERIFY(!reporter.FolderPath().isEmpty());
+    QVERIFY(reporter.IsNumber(QStringLiteral("110201")));
+    for (const char* notNumber : {"", "11A", "-11", "1.1", " 11", "1-1"})
+        QVERIFY2(!reporter.IsNumber(QString::fromLatin1(notNumber)), notNumber);
+    for (const char* empty : {"", " ", " \t\r\n "})
+        QVERIFY2(reporter.IsEmptyText(QString::fromLatin1(empty)), empty);
+    for (const char* filled : {"0", " 5 ", "."})
+        QVERIFY2(!reporter.IsEmptyText(QString::fromLatin1(filled)), filled);
 }
 
 void TestErrorReporter::placeFormCentresAWindow() {

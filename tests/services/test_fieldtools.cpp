@@ -1,5 +1,7 @@
 #include "fieldbox.h"
 #include "fieldtools.h"
+#include "recordset.h"
+#include "sessioninfo.h"
 #include "testdb.h"
 
 #include <QApplication>
@@ -35,6 +37,10 @@ private slots:
     void clearForm_data();
     void clearForm();
     void sizeFieldsFromTheColumns();
+    void showFieldsFromTheCurrentRow();
+    void filterKey_data();
+    void filterKey();
+    void decimalSeparatorIsThePoint();
 };
 
 void TestFieldTools::fieldIndex() {
@@ -97,6 +103,50 @@ void TestFieldTools::sizeFieldsFromTheColumns() {
     QVERIFY(screen.boxes[0]->maxLength() < 32767);
     QCOMPARE(screen.boxes[1]->maxLength(), 20);
     QCOMPARE(screen.boxes[2]->maxLength(), 32767);
+}
+
+void TestFieldTools::showFieldsFromTheCurrentRow() {
+    TestDb::attachSession(TestDb::Kind::Sqlite, false);
+    auto& session = SessionInfo::instance();
+    session.Execute(
+        QStringLiteral("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, TITULO) VALUES (?, ?, ?)"),
+        {QStringLiteral("1101"), QVariant(QMetaType::fromType<QString>()), 0});
+    RecordSet rs;
+    session.OpenRecordset(QStringLiteral("SELECT * FROM MA_CUENTAS"), rs);
+    Screen screen;
+    screen.boxes.push_back(nullptr); // a gap in the control array is passed over
+    FieldTools::instance().ShowFields(screen.boxes, rs);
+    QCOMPARE(screen.boxes[0]->text().trimmed(), QStringLiteral("1101"));
+    QCOMPARE(screen.boxes[1]->text(), QString());               // Null shows empty
+    QCOMPARE(screen.boxes[2]->text(), QStringLiteral("texto")); // no such column: untouched
+}
+
+void TestFieldTools::filterKey_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("passed");
+    QTest::newRow("letter") << int('a') << int('a');
+    QTest::newRow("comma") << int(',') << int(',');
+    QTest::newRow("blank") << 32 << 32;
+    QTest::newRow("accented letter") << int(u'\u00e1') << int(u'\u00e1');
+    QTest::newRow("backspace") << 8 << 8;
+    QTest::newRow("tab") << 9 << 9;
+    QTest::newRow("enter") << 13 << 13;
+    QTest::newRow("escape") << 27 << 27;
+    QTest::newRow("ctrl+v character") << 22 << 0;
+    QTest::newRow("nul") << 0 << 0;
+    QTest::newRow("delete character") << 127 << 0;
+}
+
+void TestFieldTools::filterKey() {
+    QFETCH(int, key);
+    QFETCH(int, passed);
+    FieldBox box;
+    QCOMPARE(FieldTools::instance().FilterKey(&box, key), passed);
+}
+
+void TestFieldTools::decimalSeparatorIsThePoint() {
+    // Amounts are read with the point as their only decimal separator.
+    QCOMPARE(FieldTools::instance().DecimalSeparator(), QChar(u'.'));
 }
 
 QTEST_MAIN(TestFieldTools)

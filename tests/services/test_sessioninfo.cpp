@@ -18,6 +18,7 @@ private slots:
     void lookupText();
     void showLookupAnswersThePickedKey();
     void showLookupWithCondition();
+    void lookupQueryAnswersTheKeyColumn();
 
 private:
     static void addAccount(const QString& code, const QString& name, int title) {
@@ -155,6 +156,19 @@ void TestSessionInfo::showLookupWithCondition() {
         {1, QStringLiteral("Activo")});
     QCOMPARE(picked.value_or(QString()), QStringLiteral("11"));
     QCOMPARE(dialogs->calls[0].lookup.rows.size(), 1);
+}
+
+void TestSessionInfo::lookupQueryAnswersTheKeyColumn() {
+    auto& session = SessionInfo::instance();
+    const QString sql = QStringLiteral(
+        "SELECT DESCRIPCION, CODIGO FROM MA_CUENTAS WHERE TITULO = ? ORDER BY CODIGO");
+    dialogs->pickKey(QStringLiteral("Caja")); // the scripted list picks by the key column...
+    QCOMPARE(session.LookupQuery(sql, QStringLiteral("codigo"), {0}), std::nullopt);
+    dialogs->pickKey(QStringLiteral("1102")); // ...which is CODIGO, wherever it stands
+    QCOMPARE(session.LookupQuery(sql, QStringLiteral("codigo"), {0}).value_or(QString()),
+             QStringLiteral("1102"));
+    QCOMPARE(dialogs->calls[1].lookup.rows.size(), 2);
+    QVERIFY_THROWS_EXCEPTION(DataError, session.LookupQuery(sql, QStringLiteral("NOMBRE"), {0}));
 }
 
 QTEST_MAIN(TestSessionInfo)

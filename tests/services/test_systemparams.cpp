@@ -1,4 +1,5 @@
 #include "dialogs.h"
+#include "misc.h"
 #include "recordset.h"
 #include "scripteddialogs.h"
 #include "sessioninfo.h"
@@ -44,6 +45,9 @@ private slots:
     void inExtraDataRange();
     void accountTreeNestsByLevel();
     void findAccount();
+    void hierarchiesAndCashFlowTellTheOperator();
+    void sheetShowsTheQueryRows();
+    void accountPicker();
 
 private:
     static void addAccount(const QString& code, const QString& name, int title) {
@@ -255,6 +259,57 @@ void TestSystemParams::findAccount() {
     QVERIFY(!SystemParams::instance().FindAccount(QStringLiteral("110"), rs));
     QCOMPARE(SystemParams::instance().AccountDescription(QStringLiteral("1102")),
              QStringLiteral("Bancos"));
+}
+
+void TestSystemParams::hierarchiesAndCashFlowTellTheOperator() {
+    auto& dialogs = ScriptedDialogs::installNew();
+    SystemParams::instance().ShowHierarchies();
+    QCOMPARE(dialogs.calls.size(), 1);
+    QCOMPARE(dialogs.calls[0].kind, QStringLiteral("hierarchy"));
+    QCOMPARE(dialogs.calls[0].nodes.size(), std::size_t(6));
+    QCOMPARE(dialogs.calls[0].nodes[1].text, QStringLiteral("1-1  Disponibilidades"));
+
+    // Nothing is written: the operator is told how many detail lines name the account.
+    auto& session = SessionInfo::instance();
+    const QString detail =
+        QStringLiteral("INSERT INTO %1 (Codigo, nombre, CUENTA) VALUES (?, ?, ?)")
+            .arg(session.Connection().dialect().name(QStringLiteral("MA_CASH-DETALLE")));
+    session.Execute(detail,
+                    {QStringLiteral("A1"), QStringLiteral("Caja"), QStringLiteral("1101 ")});
+    session.Execute(detail, {QStringLiteral("A2"), QStringLiteral("Otra"), QStringLiteral("1102")});
+    SystemParams::instance().UpdateCashFlow(QStringLiteral(" 1101"));
+    QCOMPARE(dialogs.messages().size(), 1);
+    QVERIFY2(dialogs.messages()[0].message.text.contains(QStringLiteral("1101 está al día: 1 ")),
+             qPrintable(dialogs.messages()[0].message.text));
+}
+
+void TestSystemParams::sheetShowsTheQueryRows() {
+    auto& dialogs = ScriptedDialogs::installNew();
+    SheetViewer::instance().ShowSheet(
+        QStringLiteral(
+            "SELECT CODIGO, DESCRIPCION FROM MA_CUENTAS WHERE TITULO = ? ORDER BY CODIGO"),
+        SessionInfo::instance().ConnectionText(), QStringLiteral("Plan de Cuentas"), {0});
+    QCOMPARE(dialogs.calls.size(), 1);
+    const SheetRequest& sheet = dialogs.calls[0].sheet;
+    QCOMPARE(sheet.title, QStringLiteral("Plan de Cuentas"));
+    QCOMPARE(sheet.columns.size(), 2);
+    QCOMPARE(sheet.rows.size(), 1);
+    QCOMPARE(sheet.rows[0][1].toString(), QStringLiteral("Caja"));
+}
+
+void TestSystemParams::accountPicker() {
+    auto& dialogs = ScriptedDialogs::installNew();
+    dialogs.pickKey(QStringLiteral("1102"));
+    QString code = QStringLiteral("previa");
+    QVERIFY(SystemParams::instance().PickAccount(code));
+    QCOMPARE(code, QStringLiteral("1102"));
+    const LookupRequest& list = dialogs.calls[0].lookup;
+    QCOMPARE(list.rows.size(), 6); // every account, titles included
+    QCOMPARE(list.rows[0], (QStringList{"1", "Activo"}));
+
+    // Nothing picked: the text stays as it was.
+    QVERIFY(!SystemParams::instance().PickAccount(code));
+    QCOMPARE(code, QStringLiteral("1102"));
 }
 
 QTEST_MAIN(TestSystemParams)

@@ -113,10 +113,32 @@ private slots:
         QCOMPARE(grid->text(3, 1), QStringLiteral("v3"));
     }
 
-    void topRowScrolls() {
+    // The heading row stays in view while the lines scroll under it, and a
+    // line moved to by the keyboard is never hidden under the heading.
+    void topRowScrollsUnderTheHeading() {
         grid->setRows(60);
+        grid->setText(10, 1, QStringLiteral("diez"));
+        grid->setTopRow(1); // lays the new rows out (a scroll bar appears) without scrolling
+        QCOMPARE(grid->topRow(), 1);
+        const QRect heading(grid->viewport()->geometry().topLeft(),
+                            QSize(grid->viewport()->width(), grid->rowHeight(0)));
+        const QImage before = grid->grab(heading).toImage();
         grid->setTopRow(10);
         QCOMPARE(grid->topRow(), 10);
+        QCOMPARE(grid->grab(heading).toImage(), before);
+        QCOMPARE(grid->visualRect(grid->model()->index(10, 1)).top(), grid->rowHeight(0));
+
+        grid->setCell(10, 1);
+        QTest::keyClick(grid, Qt::Key_Up);
+        QCOMPARE(grid->row(), 9);
+        QCOMPARE(grid->topRow(), 9);
+        QVERIFY(grid->visualRect(grid->model()->index(9, 1)).top() >= grid->rowHeight(0));
+        QCOMPARE(grid->grab(heading).toImage(), before);
+
+        // A press where the heading lies over a line leaves the current cell.
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                          QPoint(grid->columnWidth(0) + 10, grid->rowHeight(0) / 2));
+        QCOMPARE(grid->row(), 9);
     }
 };
 
