@@ -122,6 +122,17 @@ struct RecordSet::Impl {
                             QStringLiteral("El conjunto de filas es de solo lectura."));
     }
 
+    // The table's name as the driver's catalogue look-up wants it. PostgreSQL
+    // keeps an unquoted name in lower case, whatever case the statement used.
+    QString catalogueName() const {
+        const bool plain = dialect().name(table) == table;
+        if (kind() == DbKind::SqlServer)
+            return table;
+        if (!plain)
+            return u'"' + table + u'"';
+        return kind() == DbKind::Postgres ? table.toLower() : table;
+    }
+
     // The table's key columns, all present in the set; refuses when there are none.
     const QList<int>& keyColumns() {
         if (table.isEmpty())
@@ -131,11 +142,7 @@ struct RecordSet::Impl {
         if (!keyKnown) {
             QStringList names = sqliteKey;
             if (kind() != DbKind::Sqlite || connection->odbc_) {
-                const QString catalogueName =
-                    dialect().name(table).startsWith(u'[')
-                        ? table
-                        : (dialect().name(table) == table ? table : u'"' + table + u'"');
-                const QSqlIndex index = connection->database().primaryIndex(catalogueName);
+                const QSqlIndex index = connection->database().primaryIndex(catalogueName());
                 for (int i = 0; i < index.count(); ++i)
                     names.append(index.fieldName(i));
             }

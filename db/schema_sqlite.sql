@@ -1,6 +1,8 @@
 -- kt410 schema for SQLite.
--- Flags are 0/1 integers; date-times are ISO text; codes are compared
--- trimmed, so every such comparison has an index on LTRIM(RTRIM(column)).
+-- Flags are 0/1 integers; date-times are ISO text in columns declared
+-- TIMESTAMP or DATE, so that the row set treats and checks them as dates;
+-- codes are compared trimmed, so every such comparison has an index on
+-- LTRIM(RTRIM(column)).
 -- Statements are separated by a semicolon at the end of a line.
 
 -- Company options of the suite: one named value per row.
@@ -24,8 +26,8 @@ CREATE TABLE MA_CUENTAS (
     Dada_De_Baja INTEGER DEFAULT 0,
     TipoVista VARCHAR(10),
     PideVencimiento INTEGER DEFAULT 0,
-    fechahora_grabacion TEXT,
-    fechahora_modificacion TEXT,
+    fechahora_grabacion TIMESTAMP,
+    fechahora_modificacion TIMESTAMP,
     Manual TEXT,
     Manual_Haber TEXT
 );
@@ -88,8 +90,8 @@ CREATE TABLE MA_CUENTASADIC (
     IDCOND_Cpra_Vta VARCHAR(4),
     LIMITE_CREDITO NUMERIC(15,2),
     IDCATEGORIA VARCHAR(4),
-    fechahora_grabacion TEXT,
-    fechahora_modificacion TEXT,
+    fechahora_grabacion TIMESTAMP,
+    fechahora_modificacion TIMESTAMP,
     P_RUBRO VARCHAR(30),
     P_DIAS_ENTREGA INTEGER
 );
@@ -105,7 +107,7 @@ CREATE TABLE MA_CUENTASCCOSTO (
     CODIGO VARCHAR(15) NOT NULL REFERENCES MA_CUENTAS (CODIGO),
     CCOSTO VARCHAR(4) NOT NULL,
     PORCENTAJE REAL,
-    FECHAHORA_MODIFICACION TEXT,
+    FECHAHORA_MODIFICACION TIMESTAMP,
     PRIMARY KEY (CODIGO, CCOSTO)
 );
 CREATE INDEX IX_MA_CUENTASCCOSTO_CODIGO_TRIM ON MA_CUENTASCCOSTO (LTRIM(RTRIM(CODIGO)));
@@ -115,13 +117,13 @@ CREATE TABLE MV_ASIENTOS (
     ID INTEGER PRIMARY KEY,
     NUMERO INTEGER NOT NULL,
     RENGLON INTEGER NOT NULL,
-    FECHA TEXT NOT NULL,
+    FECHA DATE NOT NULL,
     PERIODO VARCHAR(6) NOT NULL,
     CUENTA VARCHAR(15) NOT NULL REFERENCES MA_CUENTAS (CODIGO),
     CONCEPTO VARCHAR(60),
     Importe NUMERIC(15,2) NOT NULL DEFAULT 0,
     ES_SALDO_APERTURA INTEGER NOT NULL DEFAULT 0,
-    fechahora_grabacion TEXT
+    fechahora_grabacion TIMESTAMP
 );
 CREATE INDEX IX_MV_ASIENTOS_CUENTA ON MV_ASIENTOS (CUENTA);
 CREATE INDEX IX_MV_ASIENTOS_CUENTA_TRIM ON MV_ASIENTOS (LTRIM(RTRIM(CUENTA)));

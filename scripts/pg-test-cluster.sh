@@ -17,6 +17,8 @@ cleanup() {
                 >/dev/null 2>&1 || true
         fi
         rm -rf "$kt_pg_dir"
+        # The server is gone: later runs in this shell must not look for it.
+        unset KT410_TEST_PG ODBCSYSINI
     fi
     kt_pg_dir=""
 }

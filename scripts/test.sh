@@ -7,9 +7,11 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh
 
 cleanup() { :; }
-if [ -z "${KT410_TEST_PG:-}" ] && [ -x scripts/pg-test-cluster.sh ]; then
+if [ -z "${KT410_TEST_PG:-}" ] && [ -f scripts/pg-test-cluster.sh ]; then
+    # A cluster that cannot be started only skips the PostgreSQL tests.
     # shellcheck source=/dev/null
-    source scripts/pg-test-cluster.sh
+    source scripts/pg-test-cluster.sh ||
+        echo "note: the test cluster could not be prepared; PostgreSQL tests are skipped"
 fi
 trap cleanup EXIT
 

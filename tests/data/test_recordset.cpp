@@ -54,6 +54,8 @@ private slots:
     void readOnlyAndJoinsRefuseWrites();
     void quotedTableIsUpdatable_data() { addKindRows(); }
     void quotedTableIsUpdatable();
+    void tableNamedInAnyCaseIsUpdatable_data() { addKindRows(); }
+    void tableNamedInAnyCaseIsUpdatable();
     void serverPrecisionTimestampsCompare();
 };
 
@@ -453,6 +455,25 @@ void TestRecordSet::quotedTableIsUpdatable() {
         c.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(d.name(QStringLiteral("odd-name"))))
             .toInt(),
         0);
+}
+
+// Statements name unquoted tables in any case (MA_CUENTAS, Ma_Cuentas); the
+// key is still found, whatever case the database keeps the name in.
+void TestRecordSet::tableNamedInAnyCaseIsUpdatable() {
+    KT_FRESH_DB(f);
+    Connection& c = f.db();
+    addParents(c, 2);
+    for (const QString& table : {QStringLiteral("PARENT"), QStringLiteral("Parent")}) {
+        RecordSet rs;
+        rs.open(c, QStringLiteral("SELECT * FROM %1 WHERE code = ?").arg(table),
+                {QStringLiteral("P1")}, RecordSet::Mode::Updatable);
+        rs.setValue(QStringLiteral("name"), table);
+        rs.update();
+        QCOMPARE(c.scalar(QStringLiteral("SELECT name FROM parent WHERE code = ?"),
+                          {QStringLiteral("P1")})
+                     .toString(),
+                 table);
+    }
 }
 
 // Timestamps the server wrote with microseconds still name their row.

@@ -99,33 +99,46 @@ private slots:
 
     // Every statement the program sends, in its bound form, against the demo.
     // Expected: rows returned by a SELECT, rows affected otherwise (each one
-    // runs in a transaction that is rolled back).
+    // runs in a transaction that is rolled back). The sets the screens write
+    // through are also opened updatable and write one column of their first
+    // row back, so their table and key are found on every kind.
     void statementsRunOnTheDemo_data() {
         QTest::addColumn<TestDb::Kind>("kind");
         QTest::addColumn<QString>("sql");
         QTest::addColumn<QVariantList>("binds");
         QTest::addColumn<int>("expected");
+        QTest::addColumn<QString>("rewrite"); // column written back; "" for a read-only set
         const QDateTime now = QDateTime::currentDateTime();
         for (auto kind : {TestDb::Kind::Sqlite, TestDb::Kind::Postgres}) {
             const Dialect& d = Dialect::forKind(dbKind(kind));
             const QString from = d.name("CUENTA-DESDE"), to = d.name("CUENTA-HASTA");
             const QString cash = d.name("MA_CASH-DETALLE");
             auto row = [&](const char* name, const QString& sql, const QVariantList& binds,
-                           int expected) {
-                QTest::addRow("%s: %s", kindName(kind), name) << kind << sql << binds << expected;
+                           int expected, const QString& rewrite = QString()) {
+                QTest::addRow("%s: %s", kindName(kind), name)
+                    << kind << sql << binds << expected << rewrite;
             };
             const QString movements = "SELECT * FROM MV_ASIENTOS WHERE " + d.trim("CUENTA") +
                                       " = ? AND " + d.toInt("PERIODO") +
                                       " = ? AND (ES_SALDO_APERTURA = %1)";
 
             row("first postable account", d.selectFirst(1, "* FROM MA_CUENTAS WHERE TITULO = 0"),
-                {}, 1);
+                {}, 1, "DESCRIPCION");
             row("chart sheet",
                 "SELECT CODIGO,DV,DESCRIPCION,TITULO,AJUSTE,INDICE,BLOQUEO FROM MA_CUENTAS WHERE "
                 "(DADA_DE_BAJA = 0) ORDER BY CODIGO",
                 {}, 204);
             row("account by code", "SELECT * FROM MA_CUENTAS WHERE " + d.trim("CODIGO") + " = ?",
-                {"110101001"}, 1);
+                {"110101001"}, 1, "Dada_De_Baja");
+            row("account tree", "SELECT CODIGO, DESCRIPCION FROM MA_CUENTAS ORDER BY CODIGO", {},
+                205);
+            row("account description",
+                d.selectFirst(1, "DESCRIPCION FROM MA_CUENTAS WHERE " + d.trim("CODIGO") + " = ?"),
+                {"110301002"}, 1);
+            row("account lookup above a length",
+                "SELECT CODIGO, DESCRIPCION FROM MA_CUENTAS WHERE " + d.length("CODIGO") +
+                    " > ? ORDER BY CODIGO",
+                {4}, 159);
             row("movements in the period", movements.arg(0), {"110101001", 2026}, 1);
             row("period given as text", movements.arg(0), {"530201001", "2026"}, 1);
             row("only earlier movements", movements.arg(0), {"520101004", 2026}, 0);
@@ -148,11 +161,11 @@ private slots:
             row("accounts in the extra-data ranges",
                 "SELECT CODIGO FROM MA_CUENTAS WHERE " + inRanges,
                 {"1103", "1103ZZZ", "2101", "2101ZZZ", "110402", "110402ZZZ"}, 26);
-            row("first extra-data row", d.selectFirst(1, "* FROM MA_CUENTASADIC"), {}, 1);
+            row("first extra-data row", d.selectFirst(1, "* FROM MA_CUENTASADIC"), {}, 1, "CALLE");
             row("extra-data sheet", "SELECT * FROM MA_CUENTASADIC", {}, 3);
             row("extra data of an account",
-                "SELECT * FROM MA_CUENTASADIC WHERE " + d.trim("CODIGO") + " = ?", {"110301002"},
-                1);
+                "SELECT * FROM MA_CUENTASADIC WHERE " + d.trim("CODIGO") + " = ?", {"110301002"}, 1,
+                "P_DIAS_ENTREGA");
             row("VAT conditions", "SELECT CODIGO,DESCRIPCION FROM TA_CONDIVA ORDER BY CODIGO", {},
                 6);
             row("provinces", "SELECT CODIGO,DESCRIPCION FROM TA_ESTADOS ORDER BY CODIGO", {}, 24);
@@ -170,7 +183,7 @@ private slots:
             row("category", "SELECT * FROM V_TA_CATEGORIA WHERE " + d.trim("idcategoria") + " = ?",
                 {"MAY"}, 1);
             row("distribution", "SELECT * FROM MA_CUENTASCCOSTO WHERE CODIGO = ? ORDER BY CCOSTO",
-                {"530101001"}, 3);
+                {"530101001"}, 3, "PORCENTAJE");
             row("cost-centre postings",
                 "SELECT * FROM MV_ASIENTOSCCOSTO WHERE " + d.trim("CUENTA") + "= ?", {"530101001"},
                 3);
@@ -190,7 +203,7 @@ private slots:
             row("title of an account",
                 "SELECT tITULO FROM ma_cuentas WHERE " + d.trim("CODIGO") + " = ?", {"1103"}, 1);
             row("manual of an account", "SELECT * FROM Ma_Cuentas WHERE CODIGO = ?", {"110301002"},
-                1);
+                1, "Manual_Haber");
             row("cash-flow detail", "SELECT * FROM " + cash + " WHERE " + d.trim("CUENTA") + " = ?",
                 {"110103002"}, 1);
             row("parameters", "SELECT NOMBRE, VALOR FROM TA_PARAMETROS", {}, 19);
@@ -234,6 +247,7 @@ private slots:
         QFETCH(QString, sql);
         QFETCH(QVariantList, binds);
         QFETCH(int, expected);
+        QFETCH(QString, rewrite);
         if (skipUnavailable(kind))
             QSKIP("KT410_TEST_PG no nombra un servidor PostgreSQL");
         Connection& db = demo(kind);
@@ -241,12 +255,117 @@ private slots:
         int count = 0;
         if (sql.startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive)) {
             RecordSet rs;
-            rs.open(db, sql, binds);
+            rs.open(db, sql, binds,
+                    rewrite.isEmpty() ? RecordSet::Mode::ReadOnly : RecordSet::Mode::Updatable);
             count = rs.recordCount();
+            if (!rewrite.isEmpty() && !rs.eof()) {
+                const QVariant before = rs.value(rewrite);
+                rs.setValue(rewrite, before);
+                rs.update();
+                QCOMPARE(rs.value(rewrite), before);
+            }
         } else {
             count = db.execute(sql, binds);
         }
         QCOMPARE(count, expected);
+    }
+
+    // Types and defined sizes the screens read from the row set: the boxes'
+    // lengths and the widths values are fitted to when they are saved.
+    void columnsHaveTheirTypeAndSize_data() {
+        QTest::addColumn<TestDb::Kind>("kind");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("size"); // -1: not a text column
+        const int text = QMetaType::QString;
+        for (auto kind : {TestDb::Kind::Sqlite, TestDb::Kind::Postgres}) {
+            auto row = [&](const char* table, const char* column, int type, int size) {
+                QTest::addRow("%s: %s.%s", kindName(kind), table, column)
+                    << kind << QString(table) << QString(column) << type << size;
+            };
+            row("MA_CUENTAS", "CODIGO", text, 15);
+            row("MA_CUENTAS", "DESCRIPCION", text, 30);
+            row("MA_CUENTAS", "TITULO", QMetaType::Int, -1);
+            row("MA_CUENTAS", "TipoVista", text, 10);
+            row("MA_CUENTAS", "fechahora_modificacion", QMetaType::QDateTime, -1);
+            row("MA_CUENTAS", "Manual", text, -1);
+            row("MA_CUENTAS", "Manual_Haber", text, -1);
+            row("MA_CUENTASCCOSTO", "CCOSTO", text, 4);
+            row("MA_CUENTASCCOSTO", "PORCENTAJE", QMetaType::Double, -1);
+            row("MA_CUENTASADIC", "CALLE", text, 30);
+            row("MA_CUENTASADIC", "NUMERO", text, 6);
+            row("MA_CUENTASADIC", "DOCUMENTO_TIPO", text, 4);
+            row("MA_CUENTASADIC", "NUMERO_DOCUMENTO", text, 13);
+            row("MA_CUENTASADIC", "IDCOND_Cpra_Vta", text, 4);
+            row("MA_CUENTASADIC", "LIMITE_CREDITO", QMetaType::Double, -1);
+            row("MA_CUENTASADIC", "idcategoria", text, 4);
+            row("MA_CUENTASADIC", "P_RUBRO", text, 30);
+            row("MA_CUENTASADIC", "P_DIAS_ENTREGA", QMetaType::Int, -1);
+            row("TA_VISTAS", "Campo", text, 50);
+        }
+    }
+    void columnsHaveTheirTypeAndSize() {
+        QFETCH(TestDb::Kind, kind);
+        QFETCH(QString, table);
+        QFETCH(QString, column);
+        QFETCH(int, type);
+        QFETCH(int, size);
+        if (skipUnavailable(kind))
+            QSKIP("KT410_TEST_PG no nombra un servidor PostgreSQL");
+        RecordSet rs;
+        rs.open(demo(kind), QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(table), {},
+                RecordSet::Mode::Updatable);
+        const FieldInfo info = rs.field(column);
+        QCOMPARE(int(info.type), type);
+        if (size > 0)
+            QCOMPARE(info.size, size);
+    }
+
+    // A code or a name holding quotes or SQL is stored and found as typed,
+    // and nothing else happens.
+    void quotedValuesAreStoredAsTyped_data() {
+        QTest::addColumn<TestDb::Kind>("kind");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("name");
+        for (auto kind : {TestDb::Kind::Sqlite, TestDb::Kind::Postgres}) {
+            QTest::addRow("%s: quote", kindName(kind))
+                << kind << QStringLiteral("1101'01") << QStringLiteral("Caja D'Angelo");
+            QTest::addRow("%s: statement", kindName(kind))
+                << kind << QStringLiteral("';DROP TABLE--")
+                << QStringLiteral("'; DROP TABLE MA_CUENTAS; --");
+        }
+    }
+    void quotedValuesAreStoredAsTyped() {
+        QFETCH(TestDb::Kind, kind);
+        QFETCH(QString, code);
+        QFETCH(QString, name);
+        if (skipUnavailable(kind))
+            QSKIP("KT410_TEST_PG no nombra un servidor PostgreSQL");
+        Connection& db = demo(kind);
+        const QString count = QStringLiteral("SELECT COUNT(*) FROM MA_CUENTAS");
+        const int accounts = db.scalar(count).toInt();
+        Transaction transaction(db); // rolled back: the demo stays as loaded
+        const QString byCode = QStringLiteral("SELECT * FROM MA_CUENTAS WHERE %1 = ?")
+                                   .arg(db.dialect().trim(QStringLiteral("CODIGO")));
+        RecordSet rs;
+        rs.open(db, byCode, {code}, RecordSet::Mode::Updatable);
+        QVERIFY(rs.eof());
+        rs.addNew();
+        rs.setValue(QStringLiteral("CODIGO"), code);
+        rs.setValue(QStringLiteral("DESCRIPCION"), name);
+        rs.setValue(QStringLiteral("TITULO"), false);
+        rs.update();
+
+        rs.open(db, byCode, {code});
+        QCOMPARE(rs.recordCount(), 1);
+        QCOMPARE(rs.value(QStringLiteral("CODIGO")).toString(), code);
+        QCOMPARE(rs.value(QStringLiteral("DESCRIPCION")).toString(), name);
+        QCOMPARE(
+            db.scalar(QStringLiteral("SELECT CODIGO FROM MA_CUENTAS WHERE DESCRIPCION = ?"), {name})
+                .toString(),
+            code);
+        QCOMPARE(db.scalar(count).toInt(), accounts + 1);
     }
 
     // Journal lines, cost-centre postings, additional data and distributions
