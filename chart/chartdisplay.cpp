@@ -79,12 +79,13 @@ void ChartScreen::AsignarDatos() {
         if (!paso([this] { CHKAjustable->setChecked(true); }) ||
             !paso([this] { CmbIndices->show(); }))
             return;
-        // The stored index counts the entries from 1.
+        // The stored index counts the entries from 1; 0 leaves no entry
+        // selected (position -1), as a save of an unselected list reads it.
         if (!paso([&] {
                 const QString texto = reporter.NullToEmpty(valor("INDICE")).trimmed();
                 bool ok = false;
                 const int indice = texto.toInt(&ok);
-                if (!ok || indice < 1 || indice > CmbIndices->count())
+                if (!ok || indice < 0 || indice > CmbIndices->count())
                     throw std::out_of_range(QStringLiteral("El índice de ajuste \"%1\" de la "
                                                            "cuenta no está en la lista de índices")
                                                 .arg(texto)

@@ -152,6 +152,9 @@ void ChartScreen::CrearControles() {
     Ubicar(optLibros[1], 0, 360, 3615, 255);
     optLibros[2] = new QRadioButton(QStringLiteral("Asignar a Libro de I.V.A. Ventas"), Picture1);
     Ubicar(optLibros[2], 0, 600, 3015, 255);
+    // The two book options carry the name of the flag column they stand for.
+    optLibros[1]->setProperty("tag", QStringLiteral("Libro_Iva_Compras"));
+    optLibros[2]->setProperty("tag", QStringLiteral("Libro_Iva_Ventas"));
     grpLibros = new QButtonGroup(this);
     for (int i = 0; i < 3; ++i) {
         optLibros[i]->setObjectName(QStringLiteral("optLibros(%1)").arg(i));

@@ -23,16 +23,6 @@ namespace {
 
 const QString kTituloAviso = QStringLiteral("Aviso al operador...");
 
-// Codes are made of digits only unless the company allows letters.
-bool IsNumber(const QString& text) {
-    if (text.isEmpty())
-        return false;
-    for (QChar c : text)
-        if (c < u'0' || c > u'9')
-            return false;
-    return true;
-}
-
 // Length of a code of level k (1..6), as the code structure was last read.
 int LevelEnd(int k) {
     return Estructura.end[k - 1];
@@ -81,8 +71,8 @@ void ChartScreen::Campo_Valida(int index, FieldBox* box) {
 
         bool charactersOk = true;
         if (!run([&] {
-                charactersOk =
-                    params.IsSet(QStringLiteral("CUENTASALFANUMERICAS")) || IsNumber(code);
+                charactersOk = params.IsSet(QStringLiteral("CUENTASALFANUMERICAS")) ||
+                               ErrorReporter::instance().IsNumber(code);
             }))
             return;
         if (!charactersOk) {
@@ -113,6 +103,14 @@ void ChartScreen::Campo_Valida(int index, FieldBox* box) {
             return;
 
         if (found) {
+            // A save of a code taken as new never overwrites an account that
+            // exists by now (another operator's, or a code changed after it
+            // was checked): the operator must look it up first.
+            if (Grabando && EsNuevo) {
+                fail(QStringLiteral("La cuenta Ingresada ya existe en el Plan General de "
+                                    "Cuentas. Consúltela antes de grabar."));
+                return;
+            }
             EsExistente = true;
             EsNuevo = false;
             if (!Grabando) {

@@ -1,5 +1,6 @@
 #include "dbadmin.h"
 
+#include "codeformat.h"
 #include "connection.h"
 
 #include <QDate>
@@ -507,27 +508,6 @@ QString viewType(const Range* range) {
     return {};
 }
 
-// Modulo 11 over the code read from the right with weights 2 to 7 (letters
-// count 10 to 35); 11 gives 0 and 10 gives 1.
-int checkDigit(const QString& code) {
-    int sum = 0;
-    int weight = 2;
-    for (qsizetype i = code.size() - 1; i >= 0; --i) {
-        const QChar ch = code.at(i).toUpper();
-        int value;
-        if (ch >= u'0' && ch <= u'9')
-            value = ch.unicode() - u'0';
-        else if (ch >= u'A' && ch <= u'Z')
-            value = ch.unicode() - u'A' + 10;
-        else
-            continue;
-        sum += value * weight;
-        weight = weight == 7 ? 2 : weight + 1;
-    }
-    const int digit = 11 - sum % 11;
-    return digit == 11 ? 0 : digit == 10 ? 1 : digit;
-}
-
 void insertPairs(Connection& db, const QString& sql, const char* const (*rows)[2], size_t count) {
     for (size_t i = 0; i < count; ++i)
         db.execute(sql, {text(rows[i][0]), text(rows[i][1])});
@@ -553,7 +533,7 @@ void loadAccounts(Connection& db, const QDateTime& stamp) {
             if (ch >= u'1' && ch <= u'4')
                 index = ch.unicode() - u'0';
         const Range* range = coveringRange(code);
-        db.execute(sql, {code, text(account.name), title ? 1 : 0, title ? 0 : checkDigit(code),
+        db.execute(sql, {code, text(account.name), title ? 1 : 0, title ? 0 : CodeCheckDigit(code),
                          index > 0 ? 1 : 0, index, flags.contains(u'B') ? 1 : 0,
                          flags.contains(u'C') ? 1 : 0, flags.contains(u'V') ? 1 : 0,
                          flags.contains(u'U') ? 1 : 0, flags.contains(u'X') ? 1 : 0,

@@ -137,22 +137,7 @@ void SystemParams::SetTotalEnd(qint16 end) {
 }
 
 int SystemParams::CheckDigit(const QString& code) const {
-    int sum = 0;
-    int weight = 2;
-    for (qsizetype i = code.size() - 1; i >= 0; --i) {
-        const QChar ch = code.at(i).toUpper();
-        int value;
-        if (ch >= u'0' && ch <= u'9')
-            value = ch.unicode() - u'0';
-        else if (ch >= u'A' && ch <= u'Z')
-            value = ch.unicode() - u'A' + 10;
-        else
-            continue;
-        sum += value * weight;
-        weight = weight == 7 ? 2 : weight + 1;
-    }
-    const int digit = 11 - sum % 11;
-    return digit == 11 ? 0 : digit == 10 ? 1 : digit;
+    return CodeCheckDigit(code);
 }
 
 bool SystemParams::CheckCodeLength(const QString& code) const {

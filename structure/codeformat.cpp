@@ -127,6 +127,25 @@ QString FormatCode(const QString& code, const AccountStructure& s) {
     return out;
 }
 
+int CodeCheckDigit(const QString& code) {
+    int sum = 0;
+    int weight = 2;
+    for (qsizetype i = code.size() - 1; i >= 0; --i) {
+        const QChar ch = code.at(i).toUpper();
+        int value;
+        if (ch >= u'0' && ch <= u'9')
+            value = ch.unicode() - u'0';
+        else if (ch >= u'A' && ch <= u'Z')
+            value = ch.unicode() - u'A' + 10;
+        else
+            continue;
+        sum += value * weight;
+        weight = weight == 7 ? 2 : weight + 1;
+    }
+    const int digit = 11 - sum % 11;
+    return digit == 11 ? 0 : digit == 10 ? 1 : digit;
+}
+
 QChar AdjustKey(QChar ch, bool upper) {
     if (!upper)
         return ch;

@@ -23,6 +23,11 @@ AccountStructure StructureFromWidths(const std::array<qint16, 6>& widths);
 // fifth without one); a code no longer than level 1 is only trimmed.
 QString FormatCode(const QString& code, const AccountStructure& s);
 
+// The check digit of a postable account's code: modulus 11 over the code read
+// from the right with weights 2 to 7 (digits at their value, letters A to Z
+// as 10 to 35, anything else skipped); 11 gives 0 and 10 gives 1.
+int CodeCheckDigit(const QString& code);
+
 // The character to let through for a typed one: letters (ñ included) become
 // capitals when upper is set; everything else passes unchanged.
 QChar AdjustKey(QChar ch, bool upper);

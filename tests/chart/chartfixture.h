@@ -1,15 +1,20 @@
 #pragma once
 
 // Shared fixture of the chart screen tests: a ChartScreen on a fresh SQLite
-// database with the parameters and accounts a test chooses, the INI file in a
-// temporary configuration folder of its own, scripted dialogs, and an
-// EndProgram that throws ProgramEnded instead of ending the test process.
+// (or PostgreSQL, when KT410_TEST_PG names a server) database with the
+// parameters and accounts a test chooses, the INI file in a temporary
+// configuration folder of its own, scripted dialogs, and an EndProgram that
+// throws ProgramEnded instead of ending the test process.
 //
 //   ChartFixture f;                       // widths 1,1,2,2,3,2, no accounts
 //   f.addAccount({"1", "ACTIVO", true});
 //   ChartScreen& s = f.open();            // constructed, loaded, shown, active
 //   ...
 //   QCOMPARE(f.unload(), 0);              // Form_Unload ended the program
+//
+// A test that runs on both kinds takes the kind from a "kind" column of its
+// data (rows added with ChartFixture::kinds()) and starts with
+// CHART_FETCH_KIND(kind), which skips the PostgreSQL rows without a server.
 
 #include "chartscreen.h"
 #include "connection.h"
@@ -29,6 +34,14 @@
 #include <array>
 #include <initializer_list>
 #include <memory>
+#include <utility>
+
+// Fetches the "kind" column of the current data row into a TestDb::Kind
+// named var, and skips the row when that kind cannot be tested here.
+#define CHART_FETCH_KIND(var)                                                                      \
+    QFETCH(TestDb::Kind, var);                                                                     \
+    if (!TestDb::available(var))                                                                   \
+        QSKIP("KT410_TEST_PG no nombra un servidor PostgreSQL");
 
 // Thrown by the fixture's EndProgram handler.
 struct ProgramEnded {
@@ -57,9 +70,10 @@ public:
 
     // demo: the demo company's database as it comes. Otherwise an empty chart
     // with widths 1,1,2,2,3,2, company name Company, and no options set.
-    explicit ChartFixture(bool demo = false) {
+    explicit ChartFixture(bool demo = false) : ChartFixture(TestDb::Kind::Sqlite, demo) {}
+    explicit ChartFixture(TestDb::Kind kind, bool demo = false) {
         qputenv("XDG_CONFIG_HOME", config_.path().toLocal8Bit());
-        TestDb::attachSession(TestDb::Kind::Sqlite, demo);
+        TestDb::attachSession(kind, demo);
         dialogs_ = &ScriptedDialogs::installNew();
         SetEndProgramHandler([](int code) { throw ProgramEnded{code}; });
         CuentaActual.clear();
@@ -76,6 +90,19 @@ public:
 
     ChartFixture(const ChartFixture&) = delete;
     ChartFixture& operator=(const ChartFixture&) = delete;
+
+    // The kinds a test runs on, each with the name its data rows carry:
+    //   for (const auto& [kind, name] : ChartFixture::kinds())
+    //       QTest::addRow("%s: case", name) << kind << ...;
+    static std::array<std::pair<TestDb::Kind, const char*>, 2> kinds() {
+        return {{{TestDb::Kind::Sqlite, "sqlite"}, {TestDb::Kind::Postgres, "postgres"}}};
+    }
+    // Adds the "kind" column and one row per kind, for a test without other data.
+    static void kindRows() {
+        QTest::addColumn<TestDb::Kind>("kind");
+        for (const auto& [kind, name] : kinds())
+            QTest::newRow(name) << kind;
+    }
 
     Connection& db() { return SessionInfo::instance().Connection(); }
     ScriptedDialogs& dialogs() { return *dialogs_; }

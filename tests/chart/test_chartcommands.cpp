@@ -68,7 +68,9 @@ private slots:
     void costCentreButtonWithEmptyCode();
     void treeToggle();
     void cashFlowButton();
+    void operatorRoad_data();
     void operatorRoad();
+    void referredAccountDroppedAndReused_data();
     void referredAccountDroppedAndReused();
 };
 
@@ -266,8 +268,13 @@ void TestChartCommands::cashFlowButton() {
 }
 
 // Type a new code, fill it, save it; find it again, change it, delete it.
+void TestChartCommands::operatorRoad_data() {
+    ChartFixture::kindRows();
+}
+
 void TestChartCommands::operatorRoad() {
-    ChartFixture f;
+    CHART_FETCH_KIND(kind);
+    ChartFixture f(kind);
     LoadChart(f);
     ChartScreen& s = f.open();
 
@@ -307,8 +314,13 @@ void TestChartCommands::operatorRoad() {
 
 // An account that journal lines of earlier periods refer to is dropped,
 // stays on screen, and can be reused later.
+void TestChartCommands::referredAccountDroppedAndReused_data() {
+    ChartFixture::kindRows();
+}
+
 void TestChartCommands::referredAccountDroppedAndReused() {
-    ChartFixture f;
+    CHART_FETCH_KIND(kind);
+    ChartFixture f(kind);
     LoadChart(f);
     f.db().execute(QStringLiteral("INSERT INTO MV_ASIENTOS (NUMERO, RENGLON, FECHA, PERIODO, "
                                   "CUENTA, Importe, ES_SALDO_APERTURA) "

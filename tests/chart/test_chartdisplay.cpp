@@ -68,7 +68,8 @@ private slots:
     void vatBook();
     void vatBook_data();
     void pastTheLastRowKeepsTheControls();
-    void indexOutsideTheListIsReported();
+    void indexOutsideTheList_data();
+    void indexOutsideTheList();
 };
 
 void TestChartDisplay::postableRowShowsEveryFlag() {
@@ -223,21 +224,36 @@ void TestChartDisplay::pastTheLastRowKeepsTheControls() {
     QVERIFY(f.dialogs().calls.isEmpty());
 }
 
-// A row written elsewhere with AJUSTE True and INDICE 0 has no entry to
-// show: the failure is reported, and going on shows the rest of the row.
-void TestChartDisplay::indexOutsideTheListIsReported() {
+// A row written elsewhere with AJUSTE True: INDICE 0 shows the list with no
+// entry selected (a save reads that back as 2); an index past the list is
+// reported, and going on shows the rest of the row.
+void TestChartDisplay::indexOutsideTheList_data() {
+    QTest::addColumn<int>("indice");
+    QTest::addColumn<bool>("reported");
+    QTest::newRow("no entry") << 0 << false;
+    QTest::newRow("past the list") << 5 << true;
+}
+
+void TestChartDisplay::indexOutsideTheList() {
+    QFETCH(int, indice);
+    QFETCH(bool, reported);
     ChartFixture f;
     Account a{"110103", "VALORES", false, 7};
     a.ajuste = true;
-    a.indice = 0;
+    a.indice = indice;
     a.bloqueo = true;
     f.addAccount(a);
     ChartScreen& s = f.open();
     f.dialogs().answerError(GoOn);
     Show(s, QStringLiteral("110103"));
-    QCOMPARE(f.dialogs().calls.size(), 1);
-    QCOMPARE(f.dialogs().calls[0].kind, QStringLiteral("error"));
-    QCOMPARE(f.dialogs().calls[0].procedure, QStringLiteral("AsignarDatos"));
+    QCOMPARE(f.dialogs().calls.size(), reported ? 1 : 0);
+    if (reported) {
+        QCOMPARE(f.dialogs().calls[0].kind, QStringLiteral("error"));
+        QCOMPARE(f.dialogs().calls[0].procedure, QStringLiteral("AsignarDatos"));
+    } else {
+        QVERIFY(s.CmbIndices->isVisible());
+        QCOMPARE(s.CmbIndices->currentIndex(), -1);
+    }
     QVERIFY(s.CHKAjustable->isChecked());
     QVERIFY(s.ChkBloqueo->isChecked());
 }

@@ -117,6 +117,8 @@ void TestChartLayout::captionsAndBindings() {
     QCOMPARE(s.optLibros[0]->text(), QStringLiteral("Ningún Libro de I.V.A."));
     QCOMPARE(s.optLibros[1]->text(), QStringLiteral("Asignar a Libro de I.V.A. Compras"));
     QCOMPARE(s.optLibros[2]->text(), QStringLiteral("Asignar a Libro de I.V.A. Ventas"));
+    QCOMPARE(s.optLibros[1]->property("tag").toString(), QStringLiteral("Libro_Iva_Compras"));
+    QCOMPARE(s.optLibros[2]->property("tag").toString(), QStringLiteral("Libro_Iva_Ventas"));
     // The reset unchecks boxes that were never checked: the captions stay.
     for (QCheckBox* box : {s.CHKAjustable, s.ChkBdu, s.ChkBloqueo, s.ChkVto})
         QCOMPARE(box->text(), QStringLiteral("No"));

@@ -94,20 +94,31 @@ QStringList MessageTexts(ChartFixture& f) {
 class TestChartSave : public QObject {
     Q_OBJECT
 private slots:
+    void newPostableAccount_data();
     void newPostableAccount();
     void parentPrefixLeftInCodeBox_data();
     void parentPrefixLeftInCodeBox();
+    void titleSaveKeepsDisabledFlags_data();
     void titleSaveKeepsDisabledFlags();
     void refusals_data();
     void refusals();
+    void indexWithoutSelection_data();
     void indexWithoutSelection();
+    void wrongTypedValueNamesItsBox_data();
     void wrongTypedValueNamesItsBox();
+    void changedByAnotherOperator_data();
     void changedByAnotherOperator();
+    void createdByAnotherOperator_data();
+    void createdByAnotherOperator();
     void extraDataQuestion_data();
     void extraDataQuestion();
+    void deleteFreshAccountWithCashFlow_data();
     void deleteFreshAccountWithCashFlow();
+    void deleteDeclined_data();
     void deleteDeclined();
+    void deleteRefusedForLowerLevel_data();
     void deleteRefusedForLowerLevel();
+    void deleteRefusedForSubledger_data();
     void deleteRefusedForSubledger();
     void referredAccount_data();
     void referredAccount();
@@ -118,8 +129,13 @@ private slots:
     void extraDataViewWithoutRanges();
 };
 
+void TestChartSave::newPostableAccount_data() {
+    ChartFixture::kindRows();
+}
+
 void TestChartSave::newPostableAccount() {
-    ChartFixture f;
+    CHART_FETCH_KIND(kind);
+    ChartFixture f(kind);
     LoadChart(f);
     f.setParam(QStringLiteral("Rubro_Imputable"), QStringLiteral("SI"));
     ChartScreen& s = f.open();
@@ -146,24 +162,28 @@ void TestChartSave::newPostableAccount() {
 }
 
 void TestChartSave::parentPrefixLeftInCodeBox_data() {
+    QTest::addColumn<TestDb::Kind>("kind");
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("prefix");
-    QTest::newRow("second level") << "12"
-                                  << "";
-    QTest::newRow("third level") << "1102"
-                                 << "11";
-    QTest::newRow("fourth level") << "110103"
-                                  << "1101";
-    QTest::newRow("fifth level") << "110109002"
-                                 << "110109";
-    QTest::newRow("sixth level") << "11010100101"
-                                 << "110101001";
+    for (const auto& [kind, name] : ChartFixture::kinds()) {
+        QTest::addRow("%s: second level", name) << kind << "12"
+                                                << "";
+        QTest::addRow("%s: third level", name) << kind << "1102"
+                                               << "11";
+        QTest::addRow("%s: fourth level", name) << kind << "110103"
+                                                << "1101";
+        QTest::addRow("%s: fifth level", name) << kind << "110109002"
+                                               << "110109";
+        QTest::addRow("%s: sixth level", name) << kind << "11010100101"
+                                               << "110101001";
+    }
 }
 
 void TestChartSave::parentPrefixLeftInCodeBox() {
+    CHART_FETCH_KIND(kind);
     QFETCH(QString, code);
     QFETCH(QString, prefix);
-    ChartFixture f;
+    ChartFixture f(kind);
     LoadChart(f);
     f.setParam(QStringLiteral("Rubro_Imputable"), QStringLiteral("SI"));
     f.addAccounts({{"110109", "OTROS", true}, {"110101001", "CAJA CHICA", true}});
@@ -177,8 +197,13 @@ void TestChartSave::parentPrefixLeftInCodeBox() {
     QCOMPARE(s.txtFields[0]->text(), prefix);
 }
 
+void TestChartSave::titleSaveKeepsDisabledFlags_data() {
+    ChartFixture::kindRows();
+}
+
 void TestChartSave::titleSaveKeepsDisabledFlags() {
-    ChartFixture f;
+    CHART_FETCH_KIND(kind);
+    ChartFixture f(kind);
     LoadChart(f);
     f.setParam(QStringLiteral("USA BIENES DE USO"), QStringLiteral("SI"));
     Account a{"110103", "VALORES", false, 7, true, 3, true, false, true, true};
@@ -209,6 +234,7 @@ void TestChartSave::titleSaveKeepsDisabledFlags() {
 
 // Refusals before the write: nothing is written and the screen stays as it is.
 void TestChartSave::refusals_data() {
+    QTest::addColumn<TestDb::Kind>("kind");
     QTest::addColumn<QString>("code");
     QTest::addColumn<bool>("existing");
     QTest::addColumn<bool>("toTitle");
@@ -217,17 +243,23 @@ void TestChartSave::refusals_data() {
         "La cuenta no puede cambiarse a Título porque tiene movimientos registrados!!!");
     const QString lower =
         QStringLiteral("No puede cambiar el tipo de cuenta porque existe un nivel inferior");
-    QTest::newRow("postable with lines to title") << "110101" << true << true << movements;
-    QTest::newRow("title with lower levels to postable") << "1102" << true << false << lower;
-    QTest::newRow("new postable above existing accounts") << "110201" << false << false << lower;
+    for (const auto& [kind, name] : ChartFixture::kinds()) {
+        QTest::addRow("%s: postable with lines to title", name)
+            << kind << "110101" << true << true << movements;
+        QTest::addRow("%s: title with lower levels to postable", name)
+            << kind << "1102" << true << false << lower;
+        QTest::addRow("%s: new postable above existing accounts", name)
+            << kind << "110201" << false << false << lower;
+    }
 }
 
 void TestChartSave::refusals() {
+    CHART_FETCH_KIND(kind);
     QFETCH(QString, code);
     QFETCH(bool, existing);
     QFETCH(bool, toTitle);
     QFETCH(QString, message);
-    ChartFixture f;
+    ChartFixture f(kind);
     LoadChart(f);
     f.setParam(QStringLiteral("Rubro_Imputable"), QStringLiteral("SI"));
     f.addAccounts({{"1102", "INVERSIONES", true}, {"110201001", "PLAZO FIJO", false}});
@@ -264,8 +296,13 @@ void TestChartSave::refusals() {
     QCOMPARE(Column(f, code, "TITULO").toInt(), toTitle ? 0 : 1);
 }
 
+void TestChartSave::indexWithoutSelection_data() {
+    ChartFixture::kindRows();
+}
+
 void TestChartSave::indexWithoutSelection() {
-    ChartFixture f;
+    CHART_FETCH_KIND(kind);
+    ChartFixture f(kind);
     LoadChart(f);
     ChartScreen& s = f.open();
     TypeCode(s, QStringLiteral("110102"));
@@ -279,8 +316,13 @@ void TestChartSave::indexWithoutSelection() {
 
 // A further box bound to a numeric column is saved by the same loop; a value
 // of the wrong type names the box and writes nothing.
+void TestChartSave::wrongTypedValueNamesItsBox_data() {
+    ChartFixture::kindRows();
+}
+
 void TestChartSave::wrongTypedValueNamesItsBox() {
-    ChartFixture f;
+    CHART_FETCH_KIND(kind);
+    ChartFixture f(kind);
     LoadChart(f);
     ChartScreen& s = f.open();
     auto* extra = new FieldBox(s.Frame1);
@@ -313,8 +355,13 @@ void TestChartSave::wrongTypedValueNamesItsBox() {
 
 // Two operators on the same account: the later save is refused and the
 // earlier change survives.
+void TestChartSave::changedByAnotherOperator_data() {
+    ChartFixture::kindRows();
+}
+
 void TestChartSave::changedByAnotherOperator() {
-    ChartFixture f;
+    CHART_FETCH_KIND(kind);
+    ChartFixture f(kind);
     LoadChart(f);
     ChartScreen& s = f.open();
     TypeCode(s, QStringLiteral("110102"));
@@ -348,35 +395,80 @@ void TestChartSave::changedByAnotherOperator() {
     QCOMPARE(Column(f, "110102", "DESCRIPCION").toString(), QStringLiteral("BANCOS DEL EXTERIOR"));
 }
 
+// Two operators creating the same code: the later save finds the account
+// and is refused instead of overwriting it.
+void TestChartSave::createdByAnotherOperator_data() {
+    ChartFixture::kindRows();
+}
+
+void TestChartSave::createdByAnotherOperator() {
+    CHART_FETCH_KIND(kind);
+    ChartFixture f(kind);
+    LoadChart(f);
+    ChartScreen& s = f.open();
+    TypeCode(s, QStringLiteral("110103"));
+    QVERIFY(s.EsNuevo);
+    TypeName(s, QStringLiteral("VALORES"));
+
+    auto other = Connection::open(f.db().values());
+    other->execute(QStringLiteral("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, TITULO, dv, "
+                                  "AJUSTE, INDICE, BLOQUEO, Dada_De_Baja) "
+                                  "VALUES ('110103', 'MONEDA EXTRANJERA', 0, 1, 0, 0, 1, 0)"));
+    f.dialogs().clear();
+    Command(s, "GRABAR");
+
+    const auto messages = f.dialogs().messages();
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages[0].message.text,
+             QStringLiteral("La cuenta Ingresada ya existe en el Plan General de Cuentas. "
+                            "Consúltela antes de grabar."));
+    QCOMPARE(messages[0].message.icon, MsgIcon::Information);
+    QCOMPARE(messages[0].message.title, QStringLiteral("Aviso al operador..."));
+    QVERIFY(s.HayError);
+    QVERIFY(!s.Grabando);
+    QCOMPARE(Column(f, "110103", "DESCRIPCION").toString(), QStringLiteral("MONEDA EXTRANJERA"));
+    QCOMPARE(Column(f, "110103", "BLOQUEO").toInt(), 1);
+    QCOMPARE(s.txtFields[1]->text(), QStringLiteral("VALORES")); // the entry is kept
+
+    // Looked up, the other operator's account is shown.
+    TypeCode(s, QStringLiteral("110103"));
+    QVERIFY(s.EsExistente);
+    QCOMPARE(s.txtFields[1]->text(), QStringLiteral("MONEDA EXTRANJERA"));
+}
+
 void TestChartSave::extraDataQuestion_data() {
+    QTest::addColumn<TestDb::Kind>("kind");
     QTest::addColumn<QString>("usaDatosAdic");
     QTest::addColumn<QString>("code");
     QTest::addColumn<bool>("asked");
     QTest::addColumn<MsgAnswer>("answer");
     QTest::addColumn<QString>("cuentaActual");
     QTest::addColumn<QString>("tipoVista");
-    QTest::newRow("in range, yes") << "SI"
-                                   << "110103" << true << MsgAnswer::Yes << "110103"
-                                   << "CLI";
-    QTest::newRow("in range, no") << "si"
-                                  << "110103" << true << MsgAnswer::No << ""
-                                  << "CLI";
-    QTest::newRow("outside the ranges") << "SI"
-                                        << "110201" << false << MsgAnswer::No << ""
-                                        << "";
-    QTest::newRow("option off") << "NO"
-                                << "110103" << false << MsgAnswer::No << ""
-                                << "CLI";
+    for (const auto& [kind, name] : ChartFixture::kinds()) {
+        QTest::addRow("%s: in range, yes", name) << kind << "SI"
+                                                 << "110103" << true << MsgAnswer::Yes << "110103"
+                                                 << "CLI";
+        QTest::addRow("%s: in range, no", name) << kind << "si"
+                                                << "110103" << true << MsgAnswer::No << ""
+                                                << "CLI";
+        QTest::addRow("%s: outside the ranges", name) << kind << "SI"
+                                                      << "110201" << false << MsgAnswer::No << ""
+                                                      << "";
+        QTest::addRow("%s: option off", name) << kind << "NO"
+                                              << "110103" << false << MsgAnswer::No << ""
+                                              << "CLI";
+    }
 }
 
 void TestChartSave::extraDataQuestion() {
+    CHART_FETCH_KIND(kind);
     QFETCH(QString, usaDatosAdic);
     QFETCH(QString, code);
     QFETCH(bool, asked);
     QFETCH(MsgAnswer, answer);
     QFETCH(QString, cuentaActual);
     QFETCH(QString, tipoVista);
-    ChartFixture f;
+    ChartFixture f(kind);
     LoadChart(f);
     f.addAccount({"1102", "INVERSIONES", true});
     f.setParam(QStringLiteral("USADATOSADIC"), usaDatosAdic);
@@ -409,8 +501,13 @@ void TestChartSave::extraDataQuestion() {
     QCOMPARE(Column(f, code, "PideVencimiento").toInt(), tipoVista.isEmpty() ? 0 : 1);
 }
 
+void TestChartSave::deleteFreshAccountWithCashFlow_data() {
+    ChartFixture::kindRows();
+}
+
 void TestChartSave::deleteFreshAccountWithCashFlow() {
-    ChartFixture f;
+    CHART_FETCH_KIND(kind);
+    ChartFixture f(kind);
     LoadChart(f);
     f.addAccount({"110103", "VALORES A DEPOSITAR"});
     AddCashDetail(f, "110103");
@@ -441,8 +538,13 @@ void TestChartSave::deleteFreshAccountWithCashFlow() {
     QVERIFY(!s.EsExistente);
 }
 
+void TestChartSave::deleteDeclined_data() {
+    ChartFixture::kindRows();
+}
+
 void TestChartSave::deleteDeclined() {
-    ChartFixture f;
+    CHART_FETCH_KIND(kind);
+    ChartFixture f(kind);
     LoadChart(f);
     f.addAccount({"110103", "VALORES A DEPOSITAR"});
     AddCashDetail(f, "110103");
@@ -461,8 +563,13 @@ void TestChartSave::deleteDeclined() {
     QCOMPARE(s.txtFields[1]->text(), QStringLiteral("VALORES A DEPOSITAR"));
 }
 
+void TestChartSave::deleteRefusedForLowerLevel_data() {
+    ChartFixture::kindRows();
+}
+
 void TestChartSave::deleteRefusedForLowerLevel() {
-    ChartFixture f;
+    CHART_FETCH_KIND(kind);
+    ChartFixture f(kind);
     LoadChart(f);
     f.setParam(QStringLiteral("Rubro_Imputable"), QStringLiteral("SI"));
     ChartScreen& s = f.open();
@@ -479,8 +586,13 @@ void TestChartSave::deleteRefusedForLowerLevel() {
     QVERIFY(AccountExists(f, "1101"));
 }
 
+void TestChartSave::deleteRefusedForSubledger_data() {
+    ChartFixture::kindRows();
+}
+
 void TestChartSave::deleteRefusedForSubledger() {
-    ChartFixture f;
+    CHART_FETCH_KIND(kind);
+    ChartFixture f(kind);
     LoadChart(f);
     f.db().execute(QStringLiteral("INSERT INTO MA_SUBDIARIOS (CODIGO, DESCRIPCION, CUENTA, "
                                   "\"CUENTA-DESDE\", \"CUENTA-HASTA\") VALUES ('D', 'DEUDORES', "
@@ -503,26 +615,33 @@ void TestChartSave::deleteRefusedForSubledger() {
 // An account that journal lines refer to is dropped instead of deleted, when
 // the lines allow it; its cash-flow detail stays with it.
 void TestChartSave::referredAccount_data() {
+    QTest::addColumn<TestDb::Kind>("kind");
     QTest::addColumn<QString>("linePeriod");
     QTest::addColumn<double>("openingAmount"); // < 0: no opening line
     QTest::addColumn<QString>("message");
     QTest::addColumn<int>("dropped");
-    QTest::newRow("lines in the period") << "2024" << -1.0
-                                         << "La cuenta que intenta eliminar Tiene movimientos en "
-                                            "este Ejercicio"
-                                         << 0;
-    QTest::newRow("opening balance not zero")
-        << "" << 150.0 << "La cuenta que intenta eliminar no tiene Saldo 0 de Apertura" << 0;
-    QTest::newRow("opening balance zero") << "" << 0.0 << "" << 1;
-    QTest::newRow("lines of earlier periods only") << "2023" << -1.0 << "" << 1;
+    for (const auto& [kind, name] : ChartFixture::kinds()) {
+        QTest::addRow("%s: lines in the period", name)
+            << kind << "2024" << -1.0
+            << "La cuenta que intenta eliminar Tiene movimientos en "
+               "este Ejercicio"
+            << 0;
+        QTest::addRow("%s: opening balance not zero", name)
+            << kind << "" << 150.0 << "La cuenta que intenta eliminar no tiene Saldo 0 de Apertura"
+            << 0;
+        QTest::addRow("%s: opening balance zero", name) << kind << "" << 0.0 << "" << 1;
+        QTest::addRow("%s: lines of earlier periods only", name)
+            << kind << "2023" << -1.0 << "" << 1;
+    }
 }
 
 void TestChartSave::referredAccount() {
+    CHART_FETCH_KIND(kind);
     QFETCH(QString, linePeriod);
     QFETCH(double, openingAmount);
     QFETCH(QString, message);
     QFETCH(int, dropped);
-    ChartFixture f;
+    ChartFixture f(kind);
     LoadChart(f);
     if (!linePeriod.isEmpty())
         AddLine(f, "110102", linePeriod, 10, false);
@@ -625,40 +744,44 @@ void TestChartSave::subledgerCoverage() {
 }
 
 void TestChartSave::extraDataView_data() {
+    QTest::addColumn<TestDb::Kind>("kind");
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("rango");
     QTest::addColumn<QString>("vista");
     QTest::addColumn<QString>("tipoVista");
     QTest::addColumn<bool>("pide");
-    QTest::newRow("first of two overlapping ranges") << "1105"
-                                                     << "A"
-                                                     << "VA"
-                                                     << "TA" << true;
-    QTest::newRow("second range") << "1250"
-                                  << "B"
-                                  << "VB"
-                                  << "TB" << false;
-    QTest::newRow("after the bound as text") << "1190"
-                                             << ""
-                                             << ""
-                                             << "TVACIA" << false;
-    QTest::newRow("description without view") << "2000"
-                                              << "SIN VISTA"
-                                              << ""
-                                              << "NN" << false;
-    QTest::newRow("view missing from TA_VISTAS") << "3000"
-                                                 << "C"
-                                                 << "VX"
-                                                 << "previo" << true;
+    for (const auto& [kind, name] : ChartFixture::kinds()) {
+        QTest::addRow("%s: first of two overlapping ranges", name) << kind << "1105"
+                                                                   << "A"
+                                                                   << "VA"
+                                                                   << "TA" << true;
+        QTest::addRow("%s: second range", name) << kind << "1250"
+                                                << "B"
+                                                << "VB"
+                                                << "TB" << false;
+        QTest::addRow("%s: after the bound as text", name) << kind << "1190"
+                                                           << ""
+                                                           << ""
+                                                           << "TVACIA" << false;
+        QTest::addRow("%s: description without view", name) << kind << "2000"
+                                                            << "SIN VISTA"
+                                                            << ""
+                                                            << "NN" << false;
+        QTest::addRow("%s: view missing from TA_VISTAS", name) << kind << "3000"
+                                                               << "C"
+                                                               << "VX"
+                                                               << "previo" << true;
+    }
 }
 
 void TestChartSave::extraDataView() {
+    CHART_FETCH_KIND(kind);
     QFETCH(QString, code);
     QFETCH(QString, rango);
     QFETCH(QString, vista);
     QFETCH(QString, tipoVista);
     QFETCH(bool, pide);
-    ChartFixture f;
+    ChartFixture f(kind);
     const char* ranges[][5] = {{"1100", "1109", "A2", "VA2", "0"},
                                {"110", "119", "A", "VA", "1"},
                                {"1200", "1299", "B", "VB", "0"},

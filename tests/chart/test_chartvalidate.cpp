@@ -157,14 +157,18 @@ void TestChartValidate::separatorsIgnored() {
 }
 
 void TestChartValidate::droppedAccount_data() {
+    QTest::addColumn<TestDb::Kind>("kind");
     QTest::addColumn<MsgAnswer>("answer");
-    QTest::newRow("reused") << MsgAnswer::Yes;
-    QTest::newRow("declined") << MsgAnswer::No;
+    for (const auto& [kind, name] : ChartFixture::kinds()) {
+        QTest::addRow("%s: reused", name) << kind << MsgAnswer::Yes;
+        QTest::addRow("%s: declined", name) << kind << MsgAnswer::No;
+    }
 }
 
 void TestChartValidate::droppedAccount() {
+    CHART_FETCH_KIND(kind);
     QFETCH(MsgAnswer, answer);
-    ChartFixture f;
+    ChartFixture f(kind);
     LoadChart(f);
     ChartScreen& s = f.open();
 
@@ -277,17 +281,22 @@ void TestChartValidate::descriptionRequiredAtSave() {
 }
 
 void TestChartValidate::lookup_data() {
+    QTest::addColumn<TestDb::Kind>("kind");
     QTest::addColumn<QString>("rubroImputable");
     QTest::addColumn<QStringList>("offered");
-    QTest::newRow("postable groups")
-        << "SI" << QStringList{"1101", "1101001", "1101002", "1101003"};
-    QTest::newRow("no postable groups") << "NO" << QStringList{"1101001", "1101002", "1101003"};
+    for (const auto& [kind, name] : ChartFixture::kinds()) {
+        QTest::addRow("%s: postable groups", name)
+            << kind << "SI" << QStringList{"1101", "1101001", "1101002", "1101003"};
+        QTest::addRow("%s: no postable groups", name)
+            << kind << "NO" << QStringList{"1101001", "1101002", "1101003"};
+    }
 }
 
 void TestChartValidate::lookup() {
+    CHART_FETCH_KIND(kind);
     QFETCH(QString, rubroImputable);
     QFETCH(QStringList, offered);
-    ChartFixture f;
+    ChartFixture f(kind);
     LoadChart(f);
     f.setParam(QStringLiteral("Rubro_Imputable"), rubroImputable);
     ChartScreen& s = f.open();
