@@ -85,16 +85,9 @@ struct ChartScreen::SaveSteps {
             try {
                 step();
                 return !ended;
-            } catch (const DataError& e) {
-                const int answer = handle(e, e.number());
-                if (answer == ReportAnswer::Retry)
-                    continue;
-                if (answer == ReportAnswer::GoOn)
-                    return true;
-                end();
-                return false;
             } catch (const std::exception& e) {
-                const int answer = handle(e, 0);
+                const auto* data = dynamic_cast<const DataError*>(&e);
+                const int answer = handle(e, data ? data->number() : 0);
                 if (answer == ReportAnswer::Retry)
                     continue;
                 if (answer == ReportAnswer::GoOn)

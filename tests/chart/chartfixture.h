@@ -16,8 +16,10 @@
 // data (rows added with ChartFixture::kinds()) and starts with
 // CHART_FETCH_KIND(kind), which skips the PostgreSQL rows without a server.
 
+#include "bars.h"
 #include "chartscreen.h"
 #include "connection.h"
+#include "fieldbox.h"
 #include "inistore.h"
 #include "scripteddialogs.h"
 #include "session.h"
@@ -30,6 +32,7 @@
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 #include <QVariant>
 #include <array>
 #include <initializer_list>
@@ -198,3 +201,38 @@ private:
     ScriptedDialogs* dialogs_ = nullptr;
     QPointer<ChartScreen> screen_;
 };
+
+// What an operator does on the chart screen, for the tests.
+namespace chartops {
+
+// Types a code into the code box and confirms it with Enter.
+inline void TypeCode(ChartScreen& s, const QString& code) {
+    FieldBox* box = s.txtFields[0];
+    box->setFocus();
+    box->clear();
+    QTest::keyClicks(box, code);
+    QTest::keyClick(box, Qt::Key_Return);
+}
+
+inline void TypeName(ChartScreen& s, const QString& name) {
+    FieldBox* box = s.txtFields[1];
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, name);
+}
+
+// Clicks an action-bar command, which must be offered.
+inline void Command(ChartScreen& s, const char* word) {
+    QToolButton* b = s.ActBar1->button(QString::fromLatin1(word));
+    QVERIFY2(b && b->isEnabled(), word);
+    QTest::mouseClick(b, Qt::LeftButton);
+}
+
+// A column of an account as stored.
+inline QVariant Column(ChartFixture& f, const QString& code, const char* column) {
+    return f.db().scalar(QStringLiteral("SELECT %1 FROM MA_CUENTAS WHERE CODIGO = ?")
+                             .arg(QString::fromLatin1(column)),
+                         {code});
+}
+
+} // namespace chartops

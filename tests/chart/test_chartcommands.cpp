@@ -12,6 +12,8 @@
 #include <QCheckBox>
 #include <QToolButton>
 
+using namespace chartops;
+
 namespace {
 
 // Widths 1,1,2,2,3,2 (ends 1,2,4,6,9,11), period 2024.
@@ -22,33 +24,6 @@ void LoadChart(ChartFixture& f) {
                    {"1101", "CAJA Y BANCOS", true},
                    {"110101", "CAJA", false, 5},
                    {"110102", "BANCOS", false, 3}});
-}
-
-void TypeCode(ChartScreen& s, const QString& code) {
-    FieldBox* box = s.txtFields[0];
-    box->setFocus();
-    box->clear();
-    QTest::keyClicks(box, code);
-    QTest::keyClick(box, Qt::Key_Return);
-}
-
-void TypeName(ChartScreen& s, const QString& name) {
-    FieldBox* box = s.txtFields[1];
-    box->setFocus();
-    box->selectAll();
-    QTest::keyClicks(box, name);
-}
-
-void Command(ChartScreen& s, const char* word) {
-    QToolButton* b = s.ActBar1->button(QString::fromLatin1(word));
-    QVERIFY2(b && b->isEnabled(), word);
-    QTest::mouseClick(b, Qt::LeftButton);
-}
-
-QVariant Column(ChartFixture& f, const QString& code, const char* column) {
-    return f.db().scalar(QStringLiteral("SELECT %1 FROM MA_CUENTAS WHERE CODIGO = ?")
-                             .arg(QString::fromLatin1(column)),
-                         {code});
 }
 
 } // namespace

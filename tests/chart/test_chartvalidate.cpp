@@ -11,6 +11,8 @@
 #include <QRadioButton>
 #include <QToolButton>
 
+using namespace chartops;
+
 namespace {
 
 const QString kAviso = QStringLiteral("Aviso al operador...");
@@ -25,20 +27,6 @@ void LoadChart(ChartFixture& f) {
          {"1101001", "CAJA", false, 4},
          {"1101002", "BANCOS", false, 2},
          {"1101003", "MONEDA EXTRANJERA", false, 0, false, 0, false, false, false, false, true}});
-}
-
-void TypeCode(ChartScreen& s, const QString& code) {
-    FieldBox* box = s.txtFields[0];
-    box->setFocus();
-    box->clear();
-    QTest::keyClicks(box, code);
-    QTest::keyClick(box, Qt::Key_Return);
-}
-
-void Command(ChartScreen& s, const char* word) {
-    QToolButton* b = s.ActBar1->button(QString::fromLatin1(word));
-    QVERIFY2(b && b->isEnabled(), word);
-    QTest::mouseClick(b, Qt::LeftButton);
 }
 
 QWidget* Focused() {
