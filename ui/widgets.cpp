@@ -46,13 +46,23 @@ protected:
         QWidget* focus = QApplication::focusWidget();
         if (focus && focus != target && target->isAncestorOf(focus))
             return false;
-        fn_(static_cast<QKeyEvent*>(e)->key());
+        // The same key travelling up after fn_ ran a modal dialog: the focus
+        // may not be back yet, so tell it by the event itself (keys from the
+        // window system carry their time).
+        auto* key = static_cast<QKeyEvent*>(e);
+        if (key->timestamp() != 0 && key == seen_ && key->timestamp() == seenStamp_)
+            return false;
+        seen_ = key;
+        seenStamp_ = key->timestamp();
+        fn_(key->key());
         return false;
     }
 
 private:
     QWidget* screen_;
     std::function<void(int)> fn_;
+    const QKeyEvent* seen_ = nullptr;
+    quint64 seenStamp_ = 0;
 };
 
 } // namespace

@@ -69,6 +69,31 @@ private slots:
         QCOMPARE(log.size(), 4);
     }
 
+    // A command raised from a key may open a modal dialog; when it closes the
+    // focus may not be back yet while the same key travels up to the screen.
+    // The screen must still see that key once.
+    void keyPreviewSeesAKeyOnceWhenTheFocusIsGone() {
+        QWidget screen;
+        auto* layout = new QVBoxLayout(&screen);
+        auto* box = new FieldBox;
+        layout->addWidget(box);
+        int seen = 0;
+        InstallKeyPreview(&screen, [&](int) {
+            ++seen;
+            box->clearFocus(); // as a modal dialog leaves it
+        });
+        screen.show();
+        QApplication::setActiveWindow(&screen);
+        QVERIFY(QTest::qWaitForWindowActive(&screen));
+        box->setFocus();
+        QTRY_VERIFY(box->hasFocus());
+
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_F3, Qt::NoModifier);
+        press.setTimestamp(1234);
+        QApplication::sendEvent(box, &press);
+        QCOMPARE(seen, 1);
+    }
+
     void sendTabMovesTheFocus() {
         QWidget screen;
         auto* layout = new QVBoxLayout(&screen);
