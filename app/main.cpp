@@ -13,5 +13,6 @@ int main(int argc, char* argv[]) {
     ChartScreen screen;
     screen.Form_Load();
     screen.show();
+    screen.activateWindow(); // the operator types at once, with or without a window manager
     return app.exec();
 }

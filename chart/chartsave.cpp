@@ -333,6 +333,15 @@ void ChartScreen::BorrarCuenta(SaveSteps& steps) {
     SystemParams& params = SystemParams::instance();
     SessionInfo& session = SessionInfo::instance();
 
+    // A code typed but never saved has no row to delete: say so plainly
+    // rather than report the missing row as a failure.
+    if (rs.bof() || rs.eof()) {
+        HayError = true;
+        MsgBox(QStringLiteral("La cuenta no está grabada: no hay nada que eliminar"),
+               MsgIcon::Information, MsgButtons::Ok, QStringLiteral("Aviso al operador..."));
+        return;
+    }
+
     bool lower = false;
     if (!steps.run([&] {
             lower = params.HasLowerLevels(rs.value(QStringLiteral("CODIGO")).toString().trimmed());

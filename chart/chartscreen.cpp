@@ -81,9 +81,12 @@ ChartScreen::ChartScreen(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("FrmMA_CUENTAS"));
     setWindowTitle(QStringLiteral("Actualización Plan General de Cuentas"));
     resize(Twips(9390), Twips(3480));
-    // The positions are laid out for captions in a small 8-point font.
+    // The positions are laid out for captions in a small 8-point font; a
+    // condensed face, where the system has one, keeps the longer option
+    // captions ("Imputable", "Ningún Libro de I.V.A.") within their width.
     QFont letra = font();
     letra.setPointSize(8);
+    letra.setStretch(QFont::Condensed);
     setFont(letra);
     CrearControles();
     ConectarEventos();

@@ -120,12 +120,12 @@ QDateTime parseDateTime(const QString& text) {
     return dt;
 }
 
+} // namespace
+
 QString sqliteDateTime(const QDateTime& dt) {
     return dt.time().msec() != 0 ? dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"))
                                  : dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
-
-} // namespace
 
 Column columnFromDeclared(const QString& name, const QString& declaredType) {
     Column c;

@@ -3,6 +3,7 @@
 #include "dialect.h"
 #include "recordset.h"
 
+#include <QDateTime>
 #include <QSqlField>
 #include <QVariant>
 
@@ -18,6 +19,10 @@ struct Column {
 };
 
 // A column described by its declared SQL type, e.g. "VARCHAR(30)" or "SMALLINT".
+// A date-time as SQLite files keep it (ISO text with a blank, as written by
+// row sets and statements alike, so stored stamps compare and sort as text).
+QString sqliteDateTime(const QDateTime& dt);
+
 Column columnFromDeclared(const QString& name, const QString& declaredType);
 
 // A column described by the driver's field (PostgreSQL and ODBC).

@@ -1,5 +1,6 @@
 #include "connection.h"
 
+#include "columns.h"
 #include "dialectfactory.h"
 #include "sqlerrors.h"
 
@@ -284,6 +285,8 @@ QSqlQuery Connection::run(const QString& sql, const QVariantList& binds) {
     for (const QVariant& value : binds) {
         if (value.typeId() == QMetaType::Bool)
             query.addBindValue(value.toBool() ? 1 : 0);
+        else if (value.typeId() == QMetaType::QDateTime && kind() == DbKind::Sqlite)
+            query.addBindValue(sqliteDateTime(value.toDateTime()));
         else
             query.addBindValue(value);
     }

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QGuiApplication>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QWidget>
@@ -34,6 +35,11 @@ void ErrorReporter::PrepareErrorHandling(bool) {}
 QString ErrorReporter::NullToEmpty(const QVariant& value) const {
     if (!value.isValid() || value.isNull())
         return QString();
+    // QVariant writes large or small floating-point values with an exponent
+    // ("5e+05"), which no box shows and TextToMoney does not read.
+    const int type = value.typeId();
+    if (type == QMetaType::Double || type == QMetaType::Float)
+        return QLocale::c().toString(value.toDouble(), 'f', QLocale::FloatingPointShortest);
     return value.toString();
 }
 

@@ -18,7 +18,8 @@ public:
     int ReportError(const std::exception& error, const QString& procedure);
     void PrepareErrorHandling(bool flag); // nothing to prepare: accepted and ignored
 
-    // A Null value becomes the empty text; anything else its text.
+    // A Null value becomes the empty text; anything else its text, a
+    // floating-point number in plain decimals ("500000", "0.25").
     QString NullToEmpty(const QVariant& value) const;
     // Every occurrence of find replaced (removed without a replacement).
     QString ReplaceText(const QString& text, const QString& find,

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QLibraryInfo>
+#include <QPointer>
 #include <QPushButton>
 #include <QTranslator>
 
@@ -43,6 +44,27 @@ QMessageBox::Icon IconOf(MsgIcon icon) {
 QWidget* DialogParent() {
     return QApplication::activeWindow();
 }
+
+// Hands the activation back to the window a dialog was raised over once the
+// dialog closes, at once: the caller may move the focus right after the
+// answer, before the window system (if any window manager does it at all)
+// reports the window active again; until then there is no focused control
+// for the move keys to start from.
+class GiveBackActivation {
+public:
+    explicit GiveBackActivation(QWidget* window) : window_(window) {}
+    ~GiveBackActivation() {
+        if (!window_ || !window_->isVisible() || QApplication::activeWindow() == window_)
+            return;
+        window_->activateWindow();
+        QApplication::setActiveWindow(window_);
+    }
+    GiveBackActivation(const GiveBackActivation&) = delete;
+    GiveBackActivation& operator=(const GiveBackActivation&) = delete;
+
+private:
+    QPointer<QWidget> window_;
+};
 
 } // namespace
 
@@ -115,6 +137,7 @@ int ErrorReportBox::answer() const {
 }
 
 MsgAnswer QtDialogs::message(const Message& m) {
+    GiveBackActivation giveBack(DialogParent());
     auto box = BuildMessageBox(m, DialogParent());
     const auto pressed = static_cast<QMessageBox::StandardButton>(box->exec());
     if (pressed == QMessageBox::NoButton)
@@ -123,12 +146,14 @@ MsgAnswer QtDialogs::message(const Message& m) {
 }
 
 int QtDialogs::errorReport(int number, const QString& description, const QString& procedure) {
+    GiveBackActivation giveBack(DialogParent());
     ErrorReportBox box(number, description, procedure, DialogParent());
     box.exec();
     return box.answer();
 }
 
 std::optional<int> QtDialogs::lookup(const LookupRequest& request) {
+    GiveBackActivation giveBack(DialogParent());
     LookupDialog dialog(request, DialogParent());
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;

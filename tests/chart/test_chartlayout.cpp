@@ -41,6 +41,7 @@ private slots:
     void controlsAsDesigned();
     void controlsAsDesigned_data();
     void captionsAndBindings();
+    void captionsFitTheirPlaces();
     void optionsShowAndHide();
     void optionsShowAndHide_data();
     void resetLeavesEmptyBrowseRecord();
@@ -155,6 +156,20 @@ void TestChartLayout::captionsAndBindings() {
     };
     QCOMPARE(nextTab(s.txtFields[0]), s.txtFields[1]);
     QCOMPARE(nextTab(s.txtFields[1]), s.OptTipoCuenta[1]);
+}
+
+// Every caption can be read whole at the designed positions.
+void TestChartLayout::captionsFitTheirPlaces() {
+    ChartScreen s;
+    QList<QWidget*> captioned;
+    for (QLabel* l : s.lblTitulo)
+        captioned << l;
+    captioned << s.Label1 << s.OptTipoCuenta[0] << s.OptTipoCuenta[1] << s.CHKAjustable << s.ChkBdu
+              << s.ChkBloqueo << s.ChkVto;
+    for (QRadioButton* o : s.optLibros)
+        captioned << o;
+    for (QWidget* w : captioned)
+        QVERIFY2(w->sizeHint().width() <= w->width(), qPrintable(w->objectName()));
 }
 
 void TestChartLayout::optionsShowAndHide_data() {

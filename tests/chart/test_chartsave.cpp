@@ -91,6 +91,7 @@ private slots:
     void deleteFreshAccountWithCashFlow();
     void deleteDeclined_data();
     void deleteDeclined();
+    void deleteOfUnsavedCode();
     void deleteRefusedForLowerLevel_data();
     void deleteRefusedForLowerLevel();
     void deleteRefusedForSubledger_data();
@@ -538,6 +539,25 @@ void TestChartSave::deleteDeclined() {
     QCOMPARE(s.txtFields[1]->text(), QStringLiteral("VALORES A DEPOSITAR"));
 }
 
+// A code typed but never saved: the operator is told there is nothing to
+// delete, not shown a failure report, and nothing changes.
+void TestChartSave::deleteOfUnsavedCode() {
+    ChartFixture f;
+    LoadChart(f);
+    ChartScreen& s = f.open();
+    TypeCode(s, QStringLiteral("110199"));
+    QVERIFY(s.EsNuevo);
+    f.dialogs().clear();
+    Command(s, "BORRAR");
+    const auto calls = f.dialogs().calls;
+    QCOMPARE(calls.size(), 1);
+    QCOMPARE(calls[0].kind, QStringLiteral("message"));
+    QCOMPARE(calls[0].message.text,
+             QStringLiteral("La cuenta no está grabada: no hay nada que eliminar"));
+    QVERIFY(s.HayError);
+    QVERIFY(!AccountExists(f, "110199"));
+}
+
 void TestChartSave::deleteRefusedForLowerLevel_data() {
     ChartFixture::kindRows();
 }
@@ -604,6 +624,11 @@ void TestChartSave::referredAccount_data() {
         QTest::addRow("%s: opening balance not zero", name)
             << kind << "" << 150.0 << "La cuenta que intenta eliminar no tiene Saldo 0 de Apertura"
             << 0;
+        // Read back as floating point, a round amount must not come out as
+        // "5e+05", which reads as zero.
+        QTest::addRow("%s: opening balance of a round large amount", name)
+            << kind << "" << 500000.0
+            << "La cuenta que intenta eliminar no tiene Saldo 0 de Apertura" << 0;
         QTest::addRow("%s: opening balance zero", name) << kind << "" << 0.0 << "" << 1;
         QTest::addRow("%s: lines of earlier periods only", name)
             << kind << "2023" << -1.0 << "" << 1;

@@ -103,6 +103,14 @@ void TestConnection::sqliteFileIsCreatedOnlyOnRequest() {
     QCOMPARE(created->kind(), DbKind::Sqlite);
     QVERIFY(QFile::exists(path));
     QCOMPARE(created->scalar(QStringLiteral("PRAGMA foreign_keys")).toInt(), 1);
+
+    // A date-time bound to a statement is kept as the row sets write it, so
+    // stamps of both origins compare and sort as text.
+    created->execute(QStringLiteral("CREATE TABLE stamps (at TIMESTAMP)"));
+    created->execute(QStringLiteral("INSERT INTO stamps (at) VALUES (?)"),
+                     {QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5))});
+    QCOMPARE(created->scalar(QStringLiteral("SELECT at FROM stamps")).toString(),
+             QStringLiteral("2026-01-02 03:04:05"));
     created.reset();
     QVERIFY(Connection::open({{}, path, {}, {}}) != nullptr);
 

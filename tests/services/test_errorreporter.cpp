@@ -119,6 +119,12 @@ void TestErrorReporter::textHelpers() {
     QCOMPARE(reporter.NullToEmpty(QVariant()), QString());
     QCOMPARE(reporter.NullToEmpty(QVariant(QMetaType::fromType<QString>())), QString());
     QCOMPARE(reporter.NullToEmpty(QVariant(12)), QStringLiteral("12"));
+    // Amounts read from the database as floating point keep plain decimals,
+    // so that TextToMoney reads them back.
+    QCOMPARE(reporter.NullToEmpty(QVariant(500000.0)), QStringLiteral("500000"));
+    QCOMPARE(reporter.NullToEmpty(QVariant(-2350000.5)), QStringLiteral("-2350000.5"));
+    QCOMPARE(reporter.NullToEmpty(QVariant(0.000001)), QStringLiteral("0.000001"));
+    QCOMPARE(reporter.TextToMoney(reporter.NullToEmpty(QVariant(1e6))), 1e6);
     QCOMPARE(reporter.ReplaceText(QStringLiteral("1-1-01-01"), QStringLiteral("-")),
              QStringLiteral("110101"));
     QCOMPARE(

@@ -10,6 +10,7 @@
 #include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 
 class TestDialogs : public QObject {
     Q_OBJECT
@@ -139,6 +140,32 @@ private slots:
         QCOMPARE(box->windowTitle(), QStringLiteral("kt410"));
         QCOMPARE(box->icon(), QMessageBox::Warning);
         QCOMPARE(box->textFormat(), Qt::PlainText);
+    }
+
+    // The operator goes on typing in the window the box was raised over,
+    // whether the window system hands the activation back or not.
+    void messageGivesTheWindowBack() {
+        QWidget window;
+        auto* box = new QLineEdit(&window);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        box->setFocus();
+        QTimer::singleShot(0, [] {
+            QWidget* modal = QApplication::activeModalWidget();
+            QVERIFY(modal);
+            // Closing leaves no window active, as without a window manager.
+            modal->hide();
+            QApplication::setActiveWindow(nullptr);
+            static_cast<QDialog*>(modal)->done(QMessageBox::Ok);
+        });
+        Message m;
+        m.text = QStringLiteral("Aviso");
+        QtDialogs dialogs;
+        dialogs.message(m);
+        // At once: the answer's caller may move the focus on straight away.
+        QCOMPARE(QApplication::activeWindow(), &window);
+        QCOMPARE(QApplication::focusWidget(), box);
     }
 
     void errorReportAnswers() {
