@@ -24,10 +24,10 @@ std::vector<std::unique_ptr<QTemporaryDir>>& sqliteFolders() {
 
 // The server KT410_TEST_PG names: "HOST:PORT:USER[:PASSWORD]".
 bool postgresServer(ConnectionValues& server) {
-    const QString spec = qEnvironmentVariable("KT410_TEST_PG").trimmed();
-    if (spec.isEmpty())
+    const QString named = qEnvironmentVariable("KT410_TEST_PG").trimmed();
+    if (named.isEmpty())
         return false;
-    const QStringList parts = spec.split(u':');
+    const QStringList parts = named.split(u':');
     if (parts.size() < 3)
         throw DataError(DataError::DatabaseFailure,
                         QStringLiteral("KT410_TEST_PG debe ser SERVIDOR:PUERTO:USUARIO[:CLAVE]"));
