@@ -1,6 +1,7 @@
 #include "lookupdialog.h"
 
-#include <QAbstractTableModel>
+#include "rowsmodel.h"
+
 #include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QHeaderView>
@@ -12,39 +13,6 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-namespace {
-
-// Read-only rows of texts; large lists stay cheap (no item per cell).
-class RowsModel : public QAbstractTableModel {
-public:
-    RowsModel(QStringList columns, QList<QStringList> rows, QObject* parent)
-        : QAbstractTableModel(parent), columns_(std::move(columns)), rows_(std::move(rows)) {}
-
-    int rowCount(const QModelIndex& parent) const override {
-        return parent.isValid() ? 0 : int(rows_.size());
-    }
-    int columnCount(const QModelIndex& parent) const override {
-        return parent.isValid() ? 0 : int(columns_.size());
-    }
-    QVariant data(const QModelIndex& index, int role) const override {
-        if (role != Qt::DisplayRole || !index.isValid())
-            return {};
-        const QStringList& row = rows_.at(index.row());
-        return index.column() < row.size() ? row.at(index.column()) : QString();
-    }
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
-        if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section < columns_.size())
-            return columns_.at(section);
-        return QAbstractTableModel::headerData(section, orientation, role);
-    }
-
-private:
-    QStringList columns_;
-    QList<QStringList> rows_;
-};
-
-} // namespace
-
 LookupDialog::LookupDialog(const LookupRequest& request, QWidget* parent)
     : QDialog(parent), search_(new QLineEdit(this)), view_(new QTableView(this)),
       proxy_(new QSortFilterProxyModel(this)) {
@@ -54,7 +22,7 @@ LookupDialog::LookupDialog(const LookupRequest& request, QWidget* parent)
     search_->setClearButtonEnabled(true);
     search_->installEventFilter(this);
 
-    proxy_->setSourceModel(new RowsModel(request.columns, request.rows, proxy_));
+    proxy_->setSourceModel(new RowsModel<QStringList>(request.columns, request.rows, proxy_));
     proxy_->setFilterKeyColumn(-1);
     proxy_->setFilterCaseSensitivity(Qt::CaseInsensitive);
     view_->setModel(proxy_);

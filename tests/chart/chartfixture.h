@@ -221,6 +221,16 @@ inline void TypeName(ChartScreen& s, const QString& name) {
     QTest::keyClicks(box, name);
 }
 
+// A small chart under widths 1,1,2,2,3,2: three titles down to "CAJA Y
+// BANCOS" and its two postable accounts 110101 and 110102.
+inline void AddCashAndBanks(ChartFixture& f) {
+    f.addAccounts({{"1", "ACTIVO", true},
+                   {"11", "ACTIVO CORRIENTE", true},
+                   {"1101", "CAJA Y BANCOS", true},
+                   {"110101", "CAJA", false, 5},
+                   {"110102", "BANCOS", false, 3}});
+}
+
 // Clicks an action-bar command, which must be offered.
 inline void Command(ChartScreen& s, const char* word) {
     QToolButton* b = s.ActBar1->button(QString::fromLatin1(word));

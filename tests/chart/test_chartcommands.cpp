@@ -19,11 +19,7 @@ namespace {
 // Widths 1,1,2,2,3,2 (ends 1,2,4,6,9,11), period 2024.
 void LoadChart(ChartFixture& f) {
     f.setParam(QStringLiteral("PERIODO"), QStringLiteral("2024"));
-    f.addAccounts({{"1", "ACTIVO", true},
-                   {"11", "ACTIVO CORRIENTE", true},
-                   {"1101", "CAJA Y BANCOS", true},
-                   {"110101", "CAJA", false, 5},
-                   {"110102", "BANCOS", false, 3}});
+    AddCashAndBanks(f);
 }
 
 } // namespace

@@ -25,11 +25,7 @@ QSize SizeInTwips(const QWidget& w) {
 }
 
 void LoadChart(ChartFixture& f) {
-    f.addAccounts({{"1", "ACTIVO", true},
-                   {"11", "ACTIVO CORRIENTE", true},
-                   {"1101", "CAJA Y BANCOS", true},
-                   {"110101", "CAJA", false, 5},
-                   {"110102", "BANCOS", false, 3}});
+    chartops::AddCashAndBanks(f);
 }
 
 } // namespace
