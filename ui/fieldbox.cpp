@@ -1,6 +1,8 @@
 #include "fieldbox.h"
 
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 
 FieldBox::FieldBox(QWidget* parent) : QLineEdit(parent) {}
 
@@ -62,4 +64,18 @@ void FieldBox::keyReleaseEvent(QKeyEvent* e) {
 void FieldBox::focusInEvent(QFocusEvent* e) {
     QLineEdit::focusInEvent(e);
     emit focused();
+}
+
+void FieldBox::mousePressEvent(QMouseEvent* e) {
+    if (e->button() == Qt::RightButton) {
+        e->accept();
+        emit rightClicked();
+        return;
+    }
+    QLineEdit::mousePressEvent(e);
+}
+
+// The line edit's own menu (cut, copy, paste) would hide the lookup.
+void FieldBox::contextMenuEvent(QContextMenuEvent* e) {
+    e->accept();
 }

@@ -31,12 +31,17 @@ public:
 
 signals:
     void focused();
+    // The right button was pressed over the box (it opens no menu of its own:
+    // the screens use the right button for their lookups).
+    void rightClicked();
 
 protected:
     bool event(QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void keyReleaseEvent(QKeyEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
 
 private:
     QString dataField_;

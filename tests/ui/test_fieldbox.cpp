@@ -1,5 +1,6 @@
 #include "fieldbox.h"
 
+#include <QContextMenuEvent>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
