@@ -1,0 +1,7 @@
+// Opening of the cost-centre screen from the chart screen. It learns its account
+// from CuentaActual and runs beside the chart screen, not modal.
+
+#include "chartscreen.h"
+
+// The cost-centre screen is not part of the program yet: nothing opens.
+void ChartScreen::OpenCostCentreScreen() {}
