@@ -2,6 +2,26 @@
 // from CuentaActual and runs beside the chart screen, not modal.
 
 #include "chartscreen.h"
+#include "manualscreen.h"
 
-// The account manual screen is not part of the program yet: nothing opens.
-void ChartScreen::OpenManualScreen() {}
+#include <QApplication>
+
+// One manual screen at a time: opening it again brings the open one to the
+// front as it is, on the account it shows.
+void ChartScreen::OpenManualScreen() {
+    ManualScreen* screen = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* m = qobject_cast<ManualScreen*>(w);
+        if (m && !m->Descargada()) {
+            screen = m;
+            break;
+        }
+    }
+    if (!screen) {
+        screen = new ManualScreen;
+        screen->Form_Load();
+    }
+    screen->show();
+    screen->raise();
+    screen->activateWindow();
+}
