@@ -10,6 +10,7 @@
 #include "systemparams.h"
 #include "widgets.h"
 
+#include <QAbstractItemModel>
 #include <QCloseEvent>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -273,8 +274,36 @@ void ManualScreen::NodoActual(const QModelIndex& index) {
     Protegido("TreeV_NodeClick", [&] { TreeV_NodeClick(key); });
 }
 
+// Nodes nest by code prefix and siblings come in code order, so the
+// ancestor of a code among a node's children is the last child whose code
+// is not greater than it: a few comparisons per level find the node, with
+// no index of every key built for one look-up.
+QModelIndex ManualScreen::NodoDeCodigo(const QString& codigo) const {
+    const QAbstractItemModel* model = TreeV->model();
+    QModelIndex padre;
+    while (true) {
+        int bajo = 0, alto = model->rowCount(padre); // the answer lies in [bajo - 1, alto)
+        while (bajo < alto) {
+            const int medio = (bajo + alto) / 2;
+            if (TreeV->keyAt(model->index(medio, 0, padre)).mid(1) <= codigo)
+                bajo = medio + 1;
+            else
+                alto = medio;
+        }
+        if (bajo == 0)
+            return {};
+        const QModelIndex hijo = model->index(bajo - 1, 0, padre);
+        const QString suyo = TreeV->keyAt(hijo).mid(1);
+        if (suyo == codigo)
+            return hijo;
+        if (!codigo.startsWith(suyo))
+            return {};
+        padre = hijo;
+    }
+}
+
 void ManualScreen::MarcarEnArbol(const QString& codigo) {
-    const QModelIndex index = TreeV->indexOfKey(QStringLiteral("C") + codigo);
+    const QModelIndex index = NodoDeCodigo(codigo);
     if (!index.isValid())
         return;
     llenando_ = true;
