@@ -112,6 +112,9 @@ void TestManualScreen::loadFindsTheTrimmedCode() {
     for (MultiLineBox* box : s.txtFields)
         QCOMPARE(box->isEnabled(), found);
     QCOMPARE(s.TreeV->nodeCount(), 7);
+    // The account on display is the tree's current node.
+    QCOMPARE(s.TreeV->keyAt(s.TreeV->currentIndex()),
+             found ? QStringLiteral("C") + cuenta.trimmed() : QString());
     QCOMPARE(CuentaActual, cuenta); // the screen never changes it
 }
 
