@@ -17,6 +17,7 @@
 #include <QPalette>
 #include <QPushButton>
 #include <QStyle>
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -124,8 +125,10 @@ void ManualScreen::CrearControles() {
     for (size_t i = 0; i < lblTitulo.size(); ++i) {
         lblTitulo[i]->setObjectName(QStringLiteral("lblTitulo(%1)").arg(i));
         lblTitulo[i]->setFont(negrita);
-        // The caption keeps its design width when the box below it moves.
-        lblTitulo[i]->setWordWrap(false);
+        // A bold face wider than the one the places were drawn for must not
+        // cut the caption.
+        lblTitulo[i]->resize(std::max(lblTitulo[i]->width(), lblTitulo[i]->sizeHint().width()),
+                             lblTitulo[i]->height());
     }
 
     TreeV = new AccountTree(this);
