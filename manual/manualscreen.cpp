@@ -359,33 +359,31 @@ bool ManualScreen::Grabar() {
             for (MultiLineBox* box : txtFields)
                 box->document()->setModified(false);
             return true;
-        } catch (const DataError& e) {
-            if (e.number() == DataError::ChangedByOther) {
-                const QString texto =
-                    cuenta.TieneFila()
-                        ? QStringLiteral("Otro operador modificó el manual de la cuenta %1 "
-                                         "mientras usted lo editaba: sus textos no se grabaron.\n"
-                                         "Sus textos siguen en pantalla y se grabarán en lugar "
-                                         "de los del otro operador al salir de un cuadro, elegir "
-                                         "otra cuenta o cerrar la pantalla.")
-                              .arg(codigo)
-                        : QStringLiteral("Otro operador borró la cuenta %1 mientras usted "
-                                         "editaba su manual: sus textos no se grabaron.\n"
-                                         "Sus textos siguen en pantalla.")
-                              .arg(codigo);
-                MsgBox(texto, MsgIcon::Exclamation, MsgButtons::Ok,
-                       QStringLiteral("Aviso al Operador"));
+        } catch (const std::exception& e) {
+            const auto* data = dynamic_cast<const DataError*>(&e);
+            if (data && data->number() == DataError::ChangedByOther) {
+                InformarCambioDeOtro(codigo);
                 return false;
             }
             if (ErrorReporter::instance().ReportError(e, QStringLiteral("txtFields_LostFocus")) !=
                 ReportAnswer::Retry)
                 return false;
-        } catch (const std::exception& e) {
-            if (ErrorReporter::instance().ReportError(e, QStringLiteral("txtFields_LostFocus")) !=
-                ReportAnswer::Retry)
-                return false;
         }
     }
+}
+
+void ManualScreen::InformarCambioDeOtro(const QString& codigo) {
+    const QString texto =
+        cuenta.TieneFila()
+            ? QStringLiteral("Otro operador modificó el manual de la cuenta %1 mientras usted lo "
+                             "editaba: sus textos no se grabaron.\nSus textos siguen en pantalla y "
+                             "se grabarán en lugar de los del otro operador al salir de un cuadro, "
+                             "elegir otra cuenta o cerrar la pantalla.")
+                  .arg(codigo)
+            : QStringLiteral("Otro operador borró la cuenta %1 mientras usted editaba su manual: "
+                             "sus textos no se grabaron.\nSus textos siguen en pantalla.")
+                  .arg(codigo);
+    MsgBox(texto, MsgIcon::Exclamation, MsgButtons::Ok, QStringLiteral("Aviso al Operador"));
 }
 
 // ---- buttons ----

@@ -66,6 +66,9 @@ private:
     // Writes the texts; false when the database refused them (reported, the
     // texts stay in their boxes).
     bool Grabar();
+    // The write was refused because another operator changed or removed
+    // the row: tells the operator, whose texts stay on screen.
+    void InformarCambioDeOtro(const QString& codigo);
     bool HayTextosSinGrabar() const;
     bool descargada_ = false;
     bool grabando_ = false; // a write and its report are running

@@ -24,6 +24,7 @@ private slots:
     void changedByAnotherOperator_data() { ManualFixture::kindRows(); }
     void changedByAnotherOperator();
     void removedByAnotherOperator();
+    void databaseFailureReported();
     void refusedTextsWrittenBeforeAnotherNode();
     void closingWritesPendingTexts();
     void typedLettersFollowTheKeyFilter();
@@ -255,6 +256,34 @@ void TestManualScreen::removedByAnotherOperator() {
         QStringLiteral("Otro operador borró la cuenta 110101")));
     QCOMPARE(s.txtFields[0]->text(), QStringLiteral("Mi texto"));
     QCOMPARE(f.db().scalar(QStringLiteral("SELECT COUNT(*) FROM MA_CUENTAS")).toInt(), 5);
+}
+
+// Any other failure of the write goes to the error report; the texts stay
+// on screen and the row as it was, so a later write goes through.
+void TestManualScreen::databaseFailureReported() {
+    ManualFixture f;
+    f.addCashAndBanks();
+    ManualScreen& s = f.open(QStringLiteral("110101"));
+    f.db().execute(QStringLiteral("CREATE TRIGGER bloqueo BEFORE UPDATE ON MA_CUENTAS "
+                                  "BEGIN SELECT RAISE(ABORT, 'cuenta bloqueada'); END"));
+    TypeInto(s.txtFields[0], QStringLiteral("Mi texto"));
+    f.dialogs().answerError(ReportAnswer::Leave);
+    QTest::keyClick(s.txtFields[0], Qt::Key_Tab);
+    QCOMPARE(f.dialogs().calls.size(), 1);
+    QCOMPARE(f.dialogs().calls[0].kind, QStringLiteral("error"));
+    QCOMPARE(f.dialogs().calls[0].procedure, QStringLiteral("txtFields_LostFocus"));
+    QVERIFY(f.dialogs().calls[0].message.text.contains(QStringLiteral("cuenta bloqueada")));
+    QCOMPARE(s.txtFields[0]->text(), QStringLiteral("Mi texto"));
+    QCOMPARE(f.column("110101", "Manual").toString(), QStringLiteral("Cobranzas en efectivo"));
+
+    // Once the database takes it, leaving a box writes the texts on screen.
+    f.db().execute(QStringLiteral("DROP TRIGGER bloqueo"));
+    f.dialogs().clear();
+    TypeInto(s.txtFields[1], QStringLiteral("Mis pagos"));
+    QTest::keyClick(s.txtFields[1], Qt::Key_Tab);
+    QVERIFY(f.dialogs().calls.isEmpty());
+    QCOMPARE(f.column("110101", "Manual").toString(), QStringLiteral("Mi texto"));
+    QCOMPARE(f.column("110101", "Manual_Haber").toString(), QStringLiteral("Mis pagos"));
 }
 
 // Texts whose write was refused are not dropped by choosing another node:
