@@ -65,6 +65,7 @@ void CostCentreScreen::ActBar1_Click(const QString& word) {
             LimpiarPantalla();
         } else if (command == QLatin1String("GRABAR")) {
             Grabando = true;
+            HayError = false;
             try {
                 // The text still in the edit box is checked first, as a
                 // move key would, so that what the operator sees is saved.
