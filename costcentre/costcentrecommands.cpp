@@ -93,9 +93,9 @@ void CostCentreScreen::ActBar1_Click(const QString& word) {
             }
             Grabando = false;
         } else if (command == QLatin1String("PLANILLA")) {
-            SheetViewer::instance().ShowSheet(Planilla(), SessionInfo::instance().ConnectionText(),
-                                              QStringLiteral(
-                                                  "Plan General de Cuentas, Centros de Costos"));
+            SheetViewer::instance().ShowSheet(
+                Planilla(), SessionInfo::instance().ConnectionText(),
+                QStringLiteral("Plan General de Cuentas, Centros de Costos"));
         } else if (command == QLatin1String("CONSULTAR")) {
             AbrirConsulta();
         } else if (command == QLatin1String("REPORTE")) {

@@ -7,6 +7,10 @@
 #include "fieldbox.h"
 #include "fieldtools.h"
 #include "grid.h"
+#include "widgets.h"
+
+#include <QFontMetrics>
+#include <algorithm>
 
 namespace {
 constexpr int UltimaColumna = 3;
@@ -29,17 +33,38 @@ void CostCentreScreen::MsFlex_Inicializa() {
     FGCCosto->setFixedRows(1);
     FGCCosto->setFixedCols(1);
     FGCCosto->setCell(0, 0);
+    const std::array<int, 4> anchos = AnchosDeColumna();
     for (int c = 0; c < int(Columnas.size()); ++c) {
         const Columna& col = Columnas[size_t(c)];
-        FGCCosto->setColWidthTwips(c, col.Largo * 80 + 80);
-        FGCCosto->setColAlignment(c, col.Campo.compare(QLatin1String("porcentaje"),
-                                                       Qt::CaseInsensitive) == 0
-                                         ? Qt::AlignRight | Qt::AlignBottom
-                                         : Qt::AlignLeft | Qt::AlignVCenter);
+        FGCCosto->setColumnWidth(c, anchos[size_t(c)]);
+        FGCCosto->setColAlignment(
+            c, col.Campo.compare(QLatin1String("porcentaje"), Qt::CaseInsensitive) == 0
+                   ? Qt::AlignRight | Qt::AlignBottom
+                   : Qt::AlignLeft | Qt::AlignVCenter);
         FGCCosto->setText(0, c, col.Titulo);
     }
     for (int r = 1; r < FilasIniciales; ++r)
         FGCCosto->setText(r, 0, QString::number(r));
+}
+
+// Each column is Largo x 80 + 80 twips wide, widened where the screen's font
+// needs more for its heading or, in "C. Costo", for a whole code; the
+// description gives up what the others took, so the grid keeps its width.
+std::array<int, 4> CostCentreScreen::AnchosDeColumna() const {
+    const QFontMetrics fm(FGCCosto->font());
+    const int margen = fm.horizontalAdvance(QStringLiteral("  ")) + 4;
+    std::array<int, 4> anchos{};
+    int agregado = 0;
+    for (size_t c = 0; c < Columnas.size(); ++c) {
+        const int diseno = Twips(Columnas[c].Largo * 80 + 80);
+        int necesario = fm.horizontalAdvance(Columnas[c].Titulo) + margen;
+        if (c == 1)
+            necesario = std::max(necesario, fm.horizontalAdvance(QStringLiteral("WWWW")) + margen);
+        anchos[c] = std::max(diseno, necesario);
+        agregado += anchos[c] - diseno;
+    }
+    anchos[2] = std::max(anchos[2] - agregado, fm.horizontalAdvance(Columnas[2].Titulo) + margen);
+    return anchos;
 }
 
 void CostCentreScreen::MostrarLinea(int p) {
@@ -166,8 +191,8 @@ void CostCentreScreen::Desplazar() {
 
 void CostCentreScreen::ConsultarSegunColumna() {
     const int col = FGCCosto->col();
-    const bool tabla = col >= 0 && col < int(Columnas.size()) &&
-                       !Columnas[size_t(col)].Tabla.trimmed().isEmpty();
+    const bool tabla =
+        col >= 0 && col < int(Columnas.size()) && !Columnas[size_t(col)].Tabla.trimmed().isEmpty();
     ActBar1->setCommandEnabled(QStringLiteral("CONSULTAR"), tabla);
 }
 

@@ -61,7 +61,8 @@ void CostCentreScreen::CrearControles() {
     QFont negrita = font();
     negrita.setBold(true);
     Label1->setFont(negrita);
-    Ubicar(Label1, 0, 720, 615, 195);
+    // Up to the account box, so that the bold caption shows whole.
+    Ubicar(Label1, 0, 720, 825, 255);
 
     auto* cuenta = new FieldBox(this);
     cuenta->setObjectName(QStringLiteral("txtCuenta(0)"));
@@ -117,9 +118,8 @@ void CostCentreScreen::ConectarEventos() {
     });
     connect(FGCCosto, &Grid::gotFocus, this,
             [this] { CostCentreProtegido([this] { FGCCosto_GotFocus(); }); });
-    connect(FGCCosto, &Grid::characterTyped, this, [this](QChar ch) {
-        CostCentreProtegido([this, ch] { EditarCelda(ch.unicode()); });
-    });
+    connect(FGCCosto, &Grid::characterTyped, this,
+            [this](QChar ch) { CostCentreProtegido([this, ch] { EditarCelda(ch.unicode()); }); });
 
     for (int i = 0; i < int(BrwTxt.size()); ++i) {
         FieldBox* box = BrwTxt[size_t(i)];
@@ -201,6 +201,7 @@ void CostCentreScreen::LimpiarPantalla() {
         MsFlex_Inicializa();
         ModoEdicion(false);
         txtCuenta[0]->setText(QString());
+        lblDescripcion->clear(); // no account, no name
         txtCuenta[0]->setFocus();
     } catch (const std::exception& e) {
         MsgBox(QString::fromUtf8(e.what()), MsgIcon::Critical, MsgButtons::Ok,

@@ -103,6 +103,7 @@ private:
     void SiguienteCelda();
     void SiguienteFila();
     void Desplazar();
+    std::array<int, 4> AnchosDeColumna() const; // pixels
     // Shows a check's message when asked and records the failure.
     void Fallar(const QString& mensaje, bool mostrar);
     bool descargada_ = false;

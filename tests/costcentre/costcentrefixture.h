@@ -39,12 +39,12 @@ public:
         dialogs_ = &ScriptedDialogs::installNew();
         CuentaActual.clear();
         SoloMayusculas = true;
-        for (const auto& [code, name] : {std::pair{"ADMN", "Administración"},
-                                         std::pair{"PROD", "Producción"},
-                                         std::pair{"COMR", "Comercialización"},
-                                         std::pair{"SIST", "Sistemas"}})
-            db().execute(QStringLiteral("INSERT INTO TA_CCOSTO (CODIGO, DESCRIPCION) VALUES (?, ?)"),
-                         {QString::fromLatin1(code), QString::fromUtf8(name)});
+        for (const auto& [code, name] :
+             {std::pair{"ADMN", "Administración"}, std::pair{"PROD", "Producción"},
+              std::pair{"COMR", "Comercialización"}, std::pair{"SIST", "Sistemas"}})
+            db().execute(
+                QStringLiteral("INSERT INTO TA_CCOSTO (CODIGO, DESCRIPCION) VALUES (?, ?)"),
+                {QString::fromLatin1(code), QString::fromUtf8(name)});
         addAccount(QStringLiteral("51"), QStringLiteral("GASTOS"), true);
         addAccount(QStringLiteral("510101"), QStringLiteral("SUELDOS"), false);
         addAccount(QStringLiteral("510102"), QStringLiteral("ALQUILERES"), false);

@@ -217,8 +217,8 @@ void TestCostCentreScreen::refusedCellKeepsTheBoxOpen() {
         QString message;
     };
     const Case cases[] = {
-        {1, "XX", Distribucion::M4},     {1, "Admn", Distribucion::M5},
-        {3, "-0.01", Distribucion::M6},  {3, "100.01", Distribucion::M6},
+        {1, "XX", Distribucion::M4},    {1, "Admn", Distribucion::M5},
+        {3, "-0.01", Distribucion::M6}, {3, "100.01", Distribucion::M6},
         {3, "41", Distribucion::M7},
     };
     for (const Case& c : cases) {

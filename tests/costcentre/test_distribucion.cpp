@@ -206,9 +206,9 @@ void TestDistribucion::failedSaveWritesNothing() {
     QVERIFY(!f.db().inTransaction());
 
     // Once the cause is gone the same save goes through.
-    f.db().execute(QStringLiteral("DROP TRIGGER falla") +
-                   (kind == TestDb::Kind::Postgres ? QStringLiteral(" ON MA_CUENTASCCOSTO")
-                                                   : QString()));
+    f.db().execute(
+        QStringLiteral("DROP TRIGGER falla") +
+        (kind == TestDb::Kind::Postgres ? QStringLiteral(" ON MA_CUENTASCCOSTO") : QString()));
     d.Grabar(account, false);
     QCOMPARE(f.stored(account), (QStringList{"PROD=0", "SIST=0"}));
 }
