@@ -23,6 +23,7 @@ private slots:
     void saveChecksTheOpenBoxAndTheExactTotal();
     void failedSaveKeepsTheLines_data() { CostCentreFixture::kindRows(); }
     void failedSaveKeepsTheLines();
+    void changedMeanwhileIsNotOverwritten();
     void deleteWithAndWithoutPostings_data() { CostCentreFixture::kindRows(); }
     void deleteWithAndWithoutPostings();
     void accountRefusals();
@@ -325,6 +326,25 @@ void TestCostCentreScreen::failedSaveKeepsTheLines() {
     Key(Qt::Key_F5);
     QCOMPARE(f.stored(account), (QStringList{"COMR=50", "PROD=50"}));
     QVERIFY(s.txtCuenta[0]->isEnabled());
+}
+
+void TestCostCentreScreen::changedMeanwhileIsNotOverwritten() {
+    CostCentreFixture f;
+    const QString account = QStringLiteral("510101");
+    f.addLine(account, QStringLiteral("ADMN"), 100);
+    CostCentreScreen& s = f.open(account);
+    Accept(s, account);
+    Enter(s, QStringLiteral("PROD"));
+    Enter(s, QStringLiteral("60"));
+    f.db().execute(
+        QStringLiteral("UPDATE MA_CUENTASCCOSTO SET PORCENTAJE = 40")); // another operator
+    Key(Qt::Key_F5);
+    QCOMPARE(f.dialogs().messages().size(), 1);
+    QVERIFY(f.dialogs().messages().at(0).message.text.contains(
+        QStringLiteral("modificada por otro operador")));
+    QCOMPARE(f.stored(account), QStringList{"ADMN=40"});
+    QVERIFY(s.Modificado);
+    QCOMPARE(Row(s, 1), (QStringList{"1", "PROD", "Producción", "60"}));
 }
 
 void TestCostCentreScreen::deleteWithAndWithoutPostings() {

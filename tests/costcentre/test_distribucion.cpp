@@ -262,6 +262,21 @@ void TestDistribucion::postings() {
     QVERIFY(Distribucion::TieneMov(QStringLiteral("510102")));
     QVERIFY(Distribucion::TieneMov(QStringLiteral(" 510102 ")));
     QVERIFY(!Distribucion::TieneMov(QStringLiteral("510101")));
+
+    // Postings without an amount (a table as other programs of the suite
+    // may keep it, Importe allowing NULL) are no postings.
+    f.db().execute(QStringLiteral("DROP TABLE MV_ASIENTOSCCOSTO"));
+    f.db().execute(QStringLiteral("CREATE TABLE MV_ASIENTOSCCOSTO (ID INTEGER PRIMARY KEY, NUMERO "
+                                  "INTEGER, PERIODO VARCHAR(6), CUENTA VARCHAR(15), CCOSTO "
+                                  "VARCHAR(4), Importe NUMERIC(15,2))"));
+    const QString posting = QStringLiteral("INSERT INTO MV_ASIENTOSCCOSTO (ID, NUMERO, PERIODO, "
+                                           "CUENTA, CCOSTO, Importe) VALUES (?, 1, "
+                                           "'202512', '510103', ?, ?)");
+    f.db().execute(posting, {1, QStringLiteral("ADMN"), QVariant(QMetaType(QMetaType::Double))});
+    f.db().execute(posting, {2, QStringLiteral("PROD"), QVariant(QMetaType(QMetaType::Double))});
+    QVERIFY(!Distribucion::TieneMov(QStringLiteral("510103")));
+    f.db().execute(posting, {3, QStringLiteral("SIST"), 10.0});
+    QVERIFY(Distribucion::TieneMov(QStringLiteral("510103")));
 }
 
 QTEST_MAIN(TestDistribucion)
