@@ -8,6 +8,7 @@
 
 #include <QDateTime>
 #include <cmath>
+#include <optional>
 
 const QString Distribucion::M1 = QStringLiteral("Debe Ingresar una Cuenta");
 const QString Distribucion::M2 = QStringLiteral("La cuenta es inexistente");
