@@ -11,6 +11,7 @@
 #include "widgets.h"
 
 #include <QAbstractItemModel>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -159,6 +160,14 @@ void ManualScreen::ConectarEventos() {
     connect(CmdActualizar, &QPushButton::clicked, this, [this] { CmdActualizar_Click(); });
     connect(ChkRama, &QPushButton::clicked, this, [this] { ChkRama_Click(); });
     connect(cmdClose, &QPushButton::clicked, this, [this] { cmdClose_Click(); });
+}
+
+ManualScreen* ManualScreen::Abierta() {
+    const QWidgetList ventanas = QApplication::topLevelWidgets();
+    for (QWidget* w : ventanas)
+        if (auto* s = qobject_cast<ManualScreen*>(w); s && !s->descargada_)
+            return s;
+    return nullptr;
 }
 
 // ---- load and unload ----

@@ -35,6 +35,8 @@ public:
     void cmdClose_Click();
     // The unload has run: the screen is on its way out and opens no more.
     bool Descargada() const { return descargada_; }
+    // The manual screen that is open, if any.
+    static ManualScreen* Abierta();
 
     // ---- screen state ----
     QString NombreTabla;

@@ -31,7 +31,7 @@ void PressManualButton(ChartScreen& s) {
 
 } // namespace
 
-class TestChartManual : public QObject {
+class TestOpenManual : public QObject {
     Q_OBJECT
 private slots:
     void opensOnCuentaActualAndOnlyOnce_data() { ChartFixture::kindRows(); }
@@ -41,7 +41,7 @@ private slots:
 
 // The manual starts on the account last accepted; opening it again brings
 // the open one to the front as it is; once closed, it starts afresh.
-void TestChartManual::opensOnCuentaActualAndOnlyOnce() {
+void TestOpenManual::opensOnCuentaActualAndOnlyOnce() {
     CHART_FETCH_KIND(kind);
     ChartFixture f(kind);
     AddCashAndBanks(f);
@@ -74,5 +74,5 @@ void TestChartManual::opensOnCuentaActualAndOnlyOnce() {
     QCOMPARE(f.dialogs().calls.size(), 0);
 }
 
-QTEST_MAIN(TestChartManual)
-#include "test_chartmanual.moc"
+QTEST_MAIN(TestOpenManual)
+#include "test_openmanual.moc"
