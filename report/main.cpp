@@ -1,0 +1,40 @@
+#include "consoledialogs.h"
+#include "qtdialogs.h"
+#include "reportprogram.h"
+
+#include <QApplication>
+#include <cstdio>
+#include <memory>
+#include <stdexcept>
+
+int main(int argc, char* argv[]) {
+    // Without a display (scripts, a terminal) the document is made all the same.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("kt410r"));
+
+    ReportOptions options;
+    try {
+        options = ParseReportArguments(QApplication::arguments().mid(1));
+    } catch (const std::invalid_argument& error) {
+        std::fprintf(stderr, "kt410r: %s\n%s", error.what(), qPrintable(ReportUsage()));
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(qPrintable(ReportUsage()), stdout);
+        return 0;
+    }
+
+    // Messages go to an operator only when one started the report from a
+    // screen; a script's run never waits on a window.
+    const QString platform = QGuiApplication::platformName();
+    const bool interactive = options.output.isEmpty() && platform != QLatin1String("offscreen") &&
+                             platform != QLatin1String("minimal");
+    if (interactive)
+        LoadSpanishTranslations(app);
+    else
+        Dialogs::install(std::make_unique<ConsoleDialogs>());
+    return RunReport(options, interactive);
+}
