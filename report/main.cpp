@@ -6,8 +6,19 @@
 #include <cstdio>
 #include <memory>
 #include <stdexcept>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 int main(int argc, char* argv[]) {
+#ifdef __GLIBC__
+    // The PDF writer builds every page in a buffer of its own and frees it at
+    // the next page; by default the allocator hands that memory back to the
+    // system each time and takes it again, which on a long chart costs more
+    // than the drawing. Keeping it costs a few megabytes.
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 128 * 1024 * 1024);
+#endif
     // Without a display (scripts, a terminal) the document is made all the same.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
         qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
