@@ -118,7 +118,22 @@ public:
         fromRight(blocked, QStringLiteral("Bloqueo"), 0);
         fromRight(adjust, QStringLiteral("Ajuste"), adjustWidth);
         description.width = std::max(Mm(20), right - description.x);
+
+        // Each level steps the description in; on a deep chart the step
+        // narrows so that every name fits whole. Only a name longer than the
+        // column itself (written by another program) is shortened.
+        levels.reserve(lines.size());
+        descriptionWidths.reserve(lines.size());
         indent = Mm(4);
+        for (const ChartLine& line : lines) {
+            const int level = CodeLevel(line.code.size(), header.structure);
+            const double textWidth =
+                (line.title ? boldMetrics : regularMetrics).horizontalAdvance(line.description);
+            levels.push_back(qint8(level));
+            descriptionWidths.push_back(textWidth);
+            if (level > 1 && textWidth + indent * (level - 1) > description.width)
+                indent = std::max(Mm(1.5), (description.width - textWidth) / (level - 1));
+        }
 
         // Header: company and date, the title, the column headings and a rule.
         companyBaseline = QFontMetricsF(company, &device).ascent();
@@ -136,6 +151,8 @@ public:
     double companyBaseline = 0, titleBaseline = 0, headingBaseline = 0, bodyTop = 0;
     double footerRule = 0, footerBaseline = 0;
     int linesPerPage = 1;
+    std::vector<qint8> levels;             // of each line's code
+    std::vector<double> descriptionWidths; // of each line's description, in its font
     Column code, checkDigit, description, adjust, blocked, book, fixedAsset;
 };
 
@@ -288,12 +305,13 @@ void WriteChartPdf(QIODevice& device, const ChartReportHeader& header,
         if (header.checkDigits && !line.title)
             Cell(painter, metrics, layout.checkDigit, y, QString::number(line.checkDigit));
 
-        const double indent = layout.indent * (CodeLevel(line.code.size(), header.structure) - 1);
+        const double indent = layout.indent * (layout.levels[i] - 1);
         const double room = layout.description.width - indent;
-        QString description = line.description;
-        if (metrics.horizontalAdvance(description) > room)
-            description = metrics.elidedText(description, Qt::ElideRight, room);
-        painter.drawText(QPointF(layout.description.x + indent, y), description);
+        if (layout.descriptionWidths[i] <= room)
+            painter.drawText(QPointF(layout.description.x + indent, y), line.description);
+        else
+            painter.drawText(QPointF(layout.description.x + indent, y),
+                             metrics.elidedText(line.description, Qt::ElideRight, room));
 
         Cell(painter, metrics, layout.adjust, y, IndexText(line.index, header));
         if (line.blocked)

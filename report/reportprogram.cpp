@@ -199,7 +199,14 @@ int RunReport(const ReportOptions& options, bool interactive) {
                         .arg(output.path(), output.errorString()));
 
     Print(stdout, QStringLiteral("reporte escrito en %1").arg(output.path()));
-    if (options.output.isEmpty() && !QDesktopServices::openUrl(QUrl::fromLocalFile(output.path())))
-        Print(stdout, QStringLiteral("no hay un visor de PDF para abrirlo"));
+    if (options.output.isEmpty() &&
+        !QDesktopServices::openUrl(QUrl::fromLocalFile(output.path()))) {
+        const QString text = QStringLiteral("No hay un visor de PDF para abrirlo; el reporte "
+                                            "quedó en %1")
+                                 .arg(output.path());
+        Print(stdout, text);
+        if (interactive)
+            MsgBox(text, MsgIcon::Information, MsgButtons::Ok, QStringLiteral("Aviso al operador"));
+    }
     return 0;
 }

@@ -81,7 +81,8 @@ void TestKt410r::printsTheChart() {
         A{"110101001", "Caja Moneda Nacional", false, 7, false, 0, true},
         A{"110101002", "Caja Vieja", false, 5, false, 0, false, false, false, false, true},
         A{"110101003", "Fondo Fijo", false, 3, true, 2, false, true},
-        A{"11010100301", "Fondo Fijo Sucursal", false, 4, false, 0, false, false, true, true},
+        A{"11010100301", "Alquileres Pagados por Adelant", false, 4, false, 0, false, false, true,
+          true}, // a whole name of 30 characters at the deepest level
         A{"21", "PASIVO CORRIENTE", true},
     });
     // Written by another program: a Null drop flag is not a drop.
@@ -111,8 +112,8 @@ void TestKt410r::printsTheChart() {
              QStringList({"1-1-01-01-001", "7", "Caja", "Moneda", "Nacional", "SI"}));
     QCOMPARE(lines.at(5).split(blank),
              QStringList({"1-1-01-01-003", "3", "Fondo", "Fijo", "I.P.I.M.", "Compras"}));
-    QCOMPARE(lines.at(6).split(blank),
-             QStringList({"1-1-01-01-00301", "4", "Fondo", "Fijo", "Sucursal", "Ventas", "SI"}));
+    QCOMPARE(lines.at(6).split(blank), QStringList({"1-1-01-01-00301", "4", "Alquileres", "Pagados",
+                                                    "por", "Adelant", "Ventas", "SI"}));
     QVERIFY(!text.contains(QStringLiteral("Caja Vieja")));
 
     QVERIFY(text.contains(QLatin1String(ChartFixture::Company)));
