@@ -13,6 +13,7 @@
 #include <QPdfWriter>
 #include <algorithm>
 #include <stdexcept>
+#include <unordered_map>
 
 namespace {
 
@@ -33,6 +34,31 @@ QFont ReportFont(double points, bool bold) {
 }
 
 constexpr double kBodyPoints = 8.5;
+
+// Widths of texts in one font, summed from each character's advance: a
+// hundred thousand lines are measured several times over, and shaping each
+// text anew would cost more than drawing it. Kerning, left out, only narrows
+// a text, so the sums never fall short.
+class TextWidths {
+public:
+    TextWidths(const QFont& font, QPaintDevice* device) : metrics(font, device) {}
+    double operator()(const QString& text) const {
+        double width = 0;
+        for (QChar ch : text) {
+            if (ch.isSurrogate())
+                return metrics.horizontalAdvance(text);
+            auto [it, added] = advances_.try_emplace(ch.unicode(), 0.0);
+            if (added)
+                it->second = metrics.horizontalAdvance(ch);
+            width += it->second;
+        }
+        return width;
+    }
+    const QFontMetricsF metrics;
+
+private:
+    mutable std::unordered_map<char16_t, double> advances_;
+};
 
 // A column of the body: its heading, its left edge and width, and whether its
 // texts are centred (the short flag columns) or left-aligned.
@@ -71,7 +97,7 @@ public:
            const std::vector<ChartLine>& lines)
         : regular(ReportFont(kBodyPoints, false)), bold(ReportFont(kBodyPoints, true)),
           company(ReportFont(11, true)), title(ReportFont(13, true)), small(ReportFont(8, false)),
-          regularMetrics(regular, &device), boldMetrics(bold, &device) {
+          regularWidths(regular, &device), boldWidths(bold, &device) {
         width = device.width();
         height = device.height();
         lineHeight = boldMetrics.lineSpacing() * 1.15;
@@ -79,9 +105,8 @@ public:
 
         double codeWidth = boldMetrics.horizontalAdvance(QStringLiteral("Código"));
         for (size_t i = 0; i < lines.size(); ++i)
-            codeWidth = std::max(
-                codeWidth,
-                (lines[i].title ? boldMetrics : regularMetrics).horizontalAdvance(codes[i]));
+            codeWidth =
+                std::max(codeWidth, (lines[i].title ? boldWidths : regularWidths)(codes[i]));
         double adjustWidth = boldMetrics.horizontalAdvance(QStringLiteral("Ajuste"));
         for (int index = 1; index <= 4; ++index)
             adjustWidth =
@@ -127,8 +152,7 @@ public:
         indent = Mm(4);
         for (const ChartLine& line : lines) {
             const int level = CodeLevel(line.code.size(), header.structure);
-            const double textWidth =
-                (line.title ? boldMetrics : regularMetrics).horizontalAdvance(line.description);
+            const double textWidth = (line.title ? boldWidths : regularWidths)(line.description);
             levels.push_back(qint8(level));
             descriptionWidths.push_back(textWidth);
             if (level > 1 && textWidth + indent * (level - 1) > description.width)
@@ -146,7 +170,9 @@ public:
     }
 
     QFont regular, bold, company, title, small;
-    QFontMetricsF regularMetrics, boldMetrics;
+    TextWidths regularWidths, boldWidths;
+    const QFontMetricsF& regularMetrics = regularWidths.metrics;
+    const QFontMetricsF& boldMetrics = boldWidths.metrics;
     double width = 0, height = 0, lineHeight = 0, indent = 0;
     double companyBaseline = 0, titleBaseline = 0, headingBaseline = 0, bodyTop = 0;
     double footerRule = 0, footerBaseline = 0;
@@ -157,12 +183,11 @@ public:
 };
 
 // Draws text in a column on the baseline y: centred or from the left edge.
-void Cell(QPainter& painter, const QFontMetricsF& metrics, const Column& column, double y,
+void Cell(QPainter& painter, const TextWidths& widths, const Column& column, double y,
           const QString& text) {
     if (text.isEmpty())
         return;
-    const double x =
-        column.centred ? column.x + (column.width - metrics.horizontalAdvance(text)) / 2 : column.x;
+    const double x = column.centred ? column.x + (column.width - widths(text)) / 2 : column.x;
     painter.drawText(QPointF(x, y), text);
 }
 
@@ -185,7 +210,7 @@ void PageFrame(QPainter& painter, const Layout& layout, const ChartReportHeader&
     painter.setFont(layout.bold);
     for (const Column* column : {&layout.code, &layout.checkDigit, &layout.description,
                                  &layout.adjust, &layout.blocked, &layout.book, &layout.fixedAsset})
-        Cell(painter, layout.boldMetrics, *column, layout.headingBaseline, column->heading);
+        Cell(painter, layout.boldWidths, *column, layout.headingBaseline, column->heading);
     painter.setPen(QPen(Qt::black, Mm(0.25)));
     painter.drawLine(QPointF(0, layout.bodyTop - Mm(0.8)),
                      QPointF(layout.width, layout.bodyTop - Mm(0.8)));
@@ -298,12 +323,12 @@ void WriteChartPdf(QIODevice& device, const ChartReportHeader& header,
             boldNow = line.title;
             painter.setFont(boldNow ? layout.bold : layout.regular);
         }
-        const QFontMetricsF& metrics = boldNow ? layout.boldMetrics : layout.regularMetrics;
+        const TextWidths& widths = boldNow ? layout.boldWidths : layout.regularWidths;
         const double y = baseline(qsizetype(i));
 
         painter.drawText(QPointF(layout.code.x, y), codes[i]);
         if (header.checkDigits && !line.title)
-            Cell(painter, metrics, layout.checkDigit, y, QString::number(line.checkDigit));
+            Cell(painter, widths, layout.checkDigit, y, QString::number(line.checkDigit));
 
         const double indent = layout.indent * (layout.levels[i] - 1);
         const double room = layout.description.width - indent;
@@ -311,14 +336,14 @@ void WriteChartPdf(QIODevice& device, const ChartReportHeader& header,
             painter.drawText(QPointF(layout.description.x + indent, y), line.description);
         else
             painter.drawText(QPointF(layout.description.x + indent, y),
-                             metrics.elidedText(line.description, Qt::ElideRight, room));
+                             widths.metrics.elidedText(line.description, Qt::ElideRight, room));
 
-        Cell(painter, metrics, layout.adjust, y, IndexText(line.index, header));
+        Cell(painter, widths, layout.adjust, y, IndexText(line.index, header));
         if (line.blocked)
-            Cell(painter, metrics, layout.blocked, y, QStringLiteral("SI"));
-        Cell(painter, metrics, layout.book, y, BookText(line.book));
+            Cell(painter, widths, layout.blocked, y, QStringLiteral("SI"));
+        Cell(painter, widths, layout.book, y, BookText(line.book));
         if (header.fixedAssets && line.fixedAsset)
-            Cell(painter, metrics, layout.fixedAsset, y, QStringLiteral("SI"));
+            Cell(painter, widths, layout.fixedAsset, y, QStringLiteral("SI"));
     }
 
     const qsizetype totalRow = qsizetype(lines.size()) + 1;
