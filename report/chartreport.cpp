@@ -34,6 +34,7 @@ QFont ReportFont(double points, bool bold) {
 }
 
 constexpr double kBodyPoints = 8.5;
+const double kNarrowestStep = Mm(1.5); // of the description's indentation by level
 
 // Widths of texts in one font, summed from each character's advance: a
 // hundred thousand lines are measured several times over, and shaping each
@@ -155,8 +156,11 @@ public:
             const double textWidth = (line.title ? boldWidths : regularWidths)(line.description);
             levels.push_back(qint8(level));
             descriptionWidths.push_back(textWidth);
-            if (level > 1 && textWidth + indent * (level - 1) > description.width)
-                indent = std::max(Mm(1.5), (description.width - textWidth) / (level - 1));
+            // A name that would not fit at the narrowest step is shortened
+            // rather than flattening the whole chart.
+            const double fits = (description.width - textWidth) / std::max(1, level - 1);
+            if (level > 1 && fits < indent && fits >= kNarrowestStep)
+                indent = fits;
         }
 
         // Header: company and date, the title, the column headings and a rule.
