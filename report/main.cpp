@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <stdexcept>
 #ifdef __GLIBC__
@@ -19,9 +20,14 @@ int main(int argc, char* argv[]) {
     mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
     mallopt(M_TRIM_THRESHOLD, 128 * 1024 * 1024);
 #endif
-    // Without a display (scripts, a terminal) the document is made all the same.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
-        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+    // Without a display (scripts, a terminal), or with --output, which shows
+    // nothing, the document is made without one.
+    bool toFile = false;
+    for (int i = 1; i < argc; ++i)
+        toFile = toFile || std::strncmp(argv[i], "--output", 8) == 0;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") &&
+        (toFile || (qEnvironmentVariableIsEmpty("DISPLAY") &&
+                    qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("kt410r"));
