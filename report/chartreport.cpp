@@ -27,7 +27,9 @@ double Mm(double mm) {
 
 QFont ReportFont(double points, bool bold) {
     QFont font(QStringLiteral("DejaVu Sans"));
-    font.setStyleHint(QFont::SansSerif);
+    // Plain letters, no ligatures: "fi" must read as two letters when the
+    // document is searched or copied. Latin text needs no shaping anyway.
+    font.setStyleHint(QFont::SansSerif, QFont::PreferNoShaping);
     font.setPointSizeF(points);
     font.setBold(bold);
     return font;

@@ -80,7 +80,7 @@ void TestKt410r::printsTheChart() {
         A{"110101", "CAJA", true},
         A{"110101001", "Caja Moneda Nacional", false, 7, false, 0, true},
         A{"110101002", "Caja Vieja", false, 5, false, 0, false, false, false, false, true},
-        A{"110101003", "Fondo Fijo", false, 3, true, 2, false, true},
+        A{"110101003", "Fondo Fijo Oficina", false, 3, true, 2, false, true}, // "fi" as letters
         A{"11010100301", "Alquileres Pagados por Adelant", false, 4, false, 0, false, false, true,
           true}, // a whole name of 30 characters at the deepest level
         A{"21", "PASIVO CORRIENTE", true},
@@ -110,8 +110,8 @@ void TestKt410r::printsTheChart() {
     QCOMPARE(lines.at(0).split(blank), QStringList({"1", "ACTIVO"}));
     QCOMPARE(lines.at(4).split(blank),
              QStringList({"1-1-01-01-001", "7", "Caja", "Moneda", "Nacional", "SI"}));
-    QCOMPARE(lines.at(5).split(blank),
-             QStringList({"1-1-01-01-003", "3", "Fondo", "Fijo", "I.P.I.M.", "Compras"}));
+    QCOMPARE(lines.at(5).split(blank), QStringList({"1-1-01-01-003", "3", "Fondo", "Fijo",
+                                                    "Oficina", "I.P.I.M.", "Compras"}));
     QCOMPARE(lines.at(6).split(blank), QStringList({"1-1-01-01-00301", "4", "Alquileres", "Pagados",
                                                     "por", "Adelant", "Ventas", "SI"}));
     QVERIFY(!text.contains(QStringLiteral("Caja Vieja")));
