@@ -40,9 +40,12 @@ QString ExtraerClave(const QString& commandLine, const QString& key) {
 // Any failure leaves the session half made and reaches the screen's load,
 // which reports it.
 void IniciarSesion() {
+    IniciarSesion(QCoreApplication::arguments().mid(1).join(u' '));
+}
+
+void IniciarSesion(const QString& commandLine) {
     auto& reporter = ErrorReporter::instance();
     FolderInfo::instance().SetFolder(reporter.FolderPath());
-    const QString commandLine = QCoreApplication::arguments().mid(1).join(u' ');
 
     auto& session = SessionInfo::instance();
     if (!session.Connected()) {

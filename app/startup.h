@@ -6,6 +6,9 @@ class QString;
 // Start-up of the session from the suite's command line (the program's
 // arguments joined with blanks).
 void IniciarSesion();
+// The same start-up from a given command line (the report program's, without
+// its own options).
+void IniciarSesion(const QString& commandLine);
 void IniContable();
 void PrepararVentana(QWidget* window);
 

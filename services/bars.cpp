@@ -14,15 +14,19 @@ struct Command {
     const char* word;
     const char* caption;
     int key; // 0: no key
+    // The key raises the command even while its button is switched off: the
+    // listing and the printed chart only read, so they are offered from the
+    // keyboard on every screen, in every mode.
+    bool keyAlways = false;
 };
 
 constexpr std::array<Command, 8> ActCommands{{
     {"NUEVO", "Nuevo", Qt::Key_F2},
     {"BORRAR", "Borrar", Qt::Key_F6},
     {"GRABAR", "Grabar", Qt::Key_F5},
-    {"PLANILLA", "Planilla", Qt::Key_F7},
+    {"PLANILLA", "Planilla", Qt::Key_F7, true},
     {"CONSULTAR", "Consultar", Qt::Key_F3},
-    {"REPORTE", "Reporte", Qt::Key_F8},
+    {"REPORTE", "Reporte", Qt::Key_F8, true},
     {"CERRAR", "Cerrar", Qt::Key_F10},
     {"CANCELAR", "Cancelar", Qt::Key_F9},
 }};
@@ -197,7 +201,7 @@ void ActBar::KeyDown(int key) {
         if (c.key != key)
             continue;
         const QToolButton* b = button(QString::fromLatin1(c.word));
-        if (b && b->isEnabled())
+        if (b && (c.keyAlways ? isEnabled() : b->isEnabled()))
             emit Click(QString::fromLatin1(c.word));
         return;
     }

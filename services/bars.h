@@ -10,8 +10,9 @@ class QToolButton;
 // or an enabled command's key raises Click(word).
 //
 // Keys: F2 Nuevo, F3 Consultar, F5 Grabar, F6 Borrar, F7 Planilla, F8 Reporte,
-// F9 Cancelar, F10 Cerrar. Escape is left to the boxes and grid editors, where
-// it drops only the text being typed, never the whole record.
+// F9 Cancelar, F10 Cerrar. F7 and F8 raise their commands even while their
+// buttons are switched off (never from a disabled bar). Escape is left to the boxes and grid
+// editors, where it drops only the text being typed, never the whole record.
 class ActBar : public QWidget {
     Q_OBJECT
 public:
@@ -19,7 +20,8 @@ public:
     void setCommandEnabled(const QString& word, bool enabled);
     bool commandEnabled(const QString& word) const;
     QToolButton* button(const QString& word) const;
-    // Every key pressed on the screen; raises the enabled command it belongs to.
+    // Every key pressed on the screen; raises the command it belongs to when
+    // that command is enabled (F7 and F8: when the bar is).
     void KeyDown(int key);
 
 signals:

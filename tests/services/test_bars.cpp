@@ -35,18 +35,20 @@ private slots:
     void actBarKeys_data() {
         QTest::addColumn<int>("key");
         QTest::addColumn<QString>("word");
-        QTest::newRow("F2") << int(Qt::Key_F2) << "NUEVO";
-        QTest::newRow("F3") << int(Qt::Key_F3) << "CONSULTAR";
-        QTest::newRow("F5") << int(Qt::Key_F5) << "GRABAR";
-        QTest::newRow("F6") << int(Qt::Key_F6) << "BORRAR";
-        QTest::newRow("F7") << int(Qt::Key_F7) << "PLANILLA";
-        QTest::newRow("F8") << int(Qt::Key_F8) << "REPORTE";
-        QTest::newRow("F9") << int(Qt::Key_F9) << "CANCELAR";
-        QTest::newRow("F10") << int(Qt::Key_F10) << "CERRAR";
+        QTest::addColumn<bool>("raisedWhenOff"); // the key works while the button is off
+        QTest::newRow("F2") << int(Qt::Key_F2) << "NUEVO" << false;
+        QTest::newRow("F3") << int(Qt::Key_F3) << "CONSULTAR" << false;
+        QTest::newRow("F5") << int(Qt::Key_F5) << "GRABAR" << false;
+        QTest::newRow("F6") << int(Qt::Key_F6) << "BORRAR" << false;
+        QTest::newRow("F7") << int(Qt::Key_F7) << "PLANILLA" << true;
+        QTest::newRow("F8") << int(Qt::Key_F8) << "REPORTE" << true;
+        QTest::newRow("F9") << int(Qt::Key_F9) << "CANCELAR" << false;
+        QTest::newRow("F10") << int(Qt::Key_F10) << "CERRAR" << false;
     }
     void actBarKeys() {
         QFETCH(int, key);
         QFETCH(QString, word);
+        QFETCH(bool, raisedWhenOff);
         ActBar bar;
         QSignalSpy spy(&bar, &ActBar::Click);
         bar.KeyDown(key);
@@ -58,12 +60,19 @@ private slots:
         QVERIFY(!bar.commandEnabled(word));
         QVERIFY(!bar.button(word)->isEnabled());
         bar.KeyDown(key);
-        QCOMPARE(spy.count(), 1); // a withdrawn command is not raised
+        QCOMPARE(spy.count(), raisedWhenOff ? 2 : 1);
+        QVERIFY(!bar.button(word)->isEnabled()); // the button keeps its state
 
         bar.setCommandEnabled(word, true);
         QVERIFY(bar.commandEnabled(word));
+        const int before = int(spy.count());
         bar.KeyDown(key);
-        QCOMPARE(spy.count(), 2);
+        QCOMPARE(spy.count(), before + 1);
+
+        bar.setEnabled(false); // nothing from a disabled bar, whatever the key
+        bar.setCommandEnabled(word, false);
+        bar.KeyDown(key);
+        QCOMPARE(spy.count(), before + 1);
     }
 
     void otherKeysRaiseNothing() {

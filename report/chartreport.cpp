@@ -1,0 +1,365 @@
+#include "chartreport.h"
+
+#include "connection.h"
+#include "estructura.h"
+#include "systemparams.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QIODevice>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <algorithm>
+#include <stdexcept>
+#include <unordered_map>
+
+namespace {
+
+const QString kTitle = QStringLiteral("Plan General de Cuentas");
+
+// Device units: fine enough that positions in millimetres keep their tenths.
+constexpr int kDpi = 600;
+double Mm(double mm) {
+    return mm * kDpi / 25.4;
+}
+
+QFont ReportFont(double points, bool bold) {
+    QFont font(QStringLiteral("DejaVu Sans"));
+    // Plain letters, no ligatures: "fi" must read as two letters when the
+    // document is searched or copied. Latin text needs no shaping anyway.
+    font.setStyleHint(QFont::SansSerif, QFont::PreferNoShaping);
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    return font;
+}
+
+constexpr double kBodyPoints = 8.5;
+const double kNarrowestStep = Mm(1.5); // of the description's indentation by level
+
+// Widths of texts in one font, summed from each character's advance: a
+// hundred thousand lines are measured several times over, and shaping each
+// text anew would cost more than drawing it. Kerning, left out, only narrows
+// a text, so the sums never fall short.
+class TextWidths {
+public:
+    TextWidths(const QFont& font, QPaintDevice* device) : metrics(font, device) {}
+    double operator()(const QString& text) const {
+        double width = 0;
+        for (QChar ch : text) {
+            if (ch.isSurrogate())
+                return metrics.horizontalAdvance(text);
+            auto [it, added] = advances_.try_emplace(ch.unicode(), 0.0);
+            if (added)
+                it->second = metrics.horizontalAdvance(ch);
+            width += it->second;
+        }
+        return width;
+    }
+    const QFontMetricsF metrics;
+
+private:
+    mutable std::unordered_map<char16_t, double> advances_;
+};
+
+// A column of the body: its heading, its left edge and width, and whether its
+// texts are centred (the short flag columns) or left-aligned.
+struct Column {
+    QString heading;
+    double x = 0;
+    double width = 0;
+    bool centred = false;
+};
+
+QString IndexText(int index, const ChartReportHeader& header) {
+    if (index <= 0)
+        return QString();
+    if (index <= 4 && !header.indexNames[size_t(index - 1)].trimmed().isEmpty())
+        return header.indexNames[size_t(index - 1)].trimmed();
+    return QStringLiteral("Índice %1").arg(index);
+}
+
+QString BookText(ChartLine::VatBook book) {
+    switch (book) {
+    case ChartLine::VatBook::Purchases:
+        return QStringLiteral("Compras");
+    case ChartLine::VatBook::Sales:
+        return QStringLiteral("Ventas");
+    case ChartLine::VatBook::None:
+        break;
+    }
+    return QString();
+}
+
+// The page's geometry and fonts, worked out once from the lines to print so
+// that every code and flag fits its column.
+class Layout {
+public:
+    Layout(QPaintDevice& device, const ChartReportHeader& header, const std::vector<QString>& codes,
+           const std::vector<ChartLine>& lines)
+        : regular(ReportFont(kBodyPoints, false)), bold(ReportFont(kBodyPoints, true)),
+          company(ReportFont(11, true)), title(ReportFont(13, true)), small(ReportFont(8, false)),
+          regularWidths(regular, &device), boldWidths(bold, &device) {
+        width = device.width();
+        height = device.height();
+        lineHeight = boldMetrics.lineSpacing() * 1.15;
+        const double gap = Mm(3);
+
+        double codeWidth = boldMetrics.horizontalAdvance(QStringLiteral("Código"));
+        for (size_t i = 0; i < lines.size(); ++i)
+            codeWidth =
+                std::max(codeWidth, (lines[i].title ? boldWidths : regularWidths)(codes[i]));
+        double adjustWidth = boldMetrics.horizontalAdvance(QStringLiteral("Ajuste"));
+        for (int index = 1; index <= 4; ++index)
+            adjustWidth =
+                std::max(adjustWidth, regularMetrics.horizontalAdvance(IndexText(index, header)));
+        for (const ChartLine& line : lines)
+            if (line.index > 4) // rows written elsewhere may carry any number
+                adjustWidth = std::max(
+                    adjustWidth, regularMetrics.horizontalAdvance(IndexText(line.index, header)));
+
+        const auto headingWidth = [this](const QString& text) {
+            return boldMetrics.horizontalAdvance(text);
+        };
+        code = {QStringLiteral("Código"), 0, codeWidth};
+        double x = code.width + gap;
+        if (header.checkDigits) {
+            checkDigit = {QStringLiteral("DV"), x, headingWidth(QStringLiteral("DV")), true};
+            x += checkDigit.width + gap;
+        }
+        description.heading = QStringLiteral("Descripción");
+        description.x = x;
+
+        // The flag columns, from the right edge inwards.
+        double right = width;
+        const auto fromRight = [&](Column& column, const QString& heading, double contentWidth) {
+            column = {heading, 0, std::max(headingWidth(heading), contentWidth), true};
+            column.x = right - column.width;
+            right = column.x - gap;
+        };
+        if (header.fixedAssets)
+            fromRight(fixedAsset, QStringLiteral("B. de Uso"), 0);
+        fromRight(book, QStringLiteral("Libro IVA"),
+                  std::max(regularMetrics.horizontalAdvance(QStringLiteral("Compras")),
+                           regularMetrics.horizontalAdvance(QStringLiteral("Ventas"))));
+        fromRight(blocked, QStringLiteral("Bloqueo"), 0);
+        fromRight(adjust, QStringLiteral("Ajuste"), adjustWidth);
+        description.width = std::max(Mm(20), right - description.x);
+
+        // Each level steps the description in; on a deep chart the step
+        // narrows so that every name fits whole. Only a name longer than the
+        // column itself (written by another program) is shortened.
+        levels.reserve(lines.size());
+        descriptionWidths.reserve(lines.size());
+        indent = Mm(4);
+        for (const ChartLine& line : lines) {
+            const int level = CodeLevel(line.code.size(), header.structure);
+            const double textWidth = (line.title ? boldWidths : regularWidths)(line.description);
+            levels.push_back(qint8(level));
+            descriptionWidths.push_back(textWidth);
+            // A name that would not fit at the narrowest step is shortened
+            // rather than flattening the whole chart.
+            const double fits = (description.width - textWidth) / std::max(1, level - 1);
+            if (level > 1 && fits < indent && fits >= kNarrowestStep)
+                indent = fits;
+        }
+
+        // Header: company and date, the title, the column headings and a rule.
+        companyBaseline = QFontMetricsF(company, &device).ascent();
+        titleBaseline = companyBaseline + QFontMetricsF(title, &device).lineSpacing() * 1.2;
+        headingBaseline = titleBaseline + lineHeight * 1.6;
+        bodyTop = headingBaseline + boldMetrics.descent() + Mm(1.5);
+        footerRule = height - Mm(7);
+        footerBaseline = height - Mm(2);
+        linesPerPage = std::max(1, int((footerRule - Mm(2) - bodyTop) / lineHeight));
+    }
+
+    QFont regular, bold, company, title, small;
+    TextWidths regularWidths, boldWidths;
+    const QFontMetricsF& regularMetrics = regularWidths.metrics;
+    const QFontMetricsF& boldMetrics = boldWidths.metrics;
+    double width = 0, height = 0, lineHeight = 0, indent = 0;
+    double companyBaseline = 0, titleBaseline = 0, headingBaseline = 0, bodyTop = 0;
+    double footerRule = 0, footerBaseline = 0;
+    int linesPerPage = 1;
+    std::vector<qint8> levels;             // of each line's code
+    std::vector<double> descriptionWidths; // of each line's description, in its font
+    Column code, checkDigit, description, adjust, blocked, book, fixedAsset;
+};
+
+// Draws text in a column on the baseline y: centred or from the left edge.
+void Cell(QPainter& painter, const TextWidths& widths, const Column& column, double y,
+          const QString& text) {
+    if (text.isEmpty())
+        return;
+    const double x = column.centred ? column.x + (column.width - widths(text)) / 2 : column.x;
+    painter.drawText(QPointF(x, y), text);
+}
+
+void PageFrame(QPainter& painter, const Layout& layout, const ChartReportHeader& header, int page,
+               int pages) {
+    painter.setFont(layout.company);
+    painter.drawText(QPointF(0, layout.companyBaseline), header.company.trimmed());
+    painter.setFont(layout.regular);
+    const QString date = QStringLiteral("Fecha: ") + header.date.toString(u"dd/MM/yyyy");
+    painter.drawText(QPointF(layout.width - layout.regularMetrics.horizontalAdvance(date),
+                             layout.companyBaseline),
+                     date);
+
+    painter.setFont(layout.title);
+    const QFontMetricsF titleMetrics(layout.title, painter.device());
+    painter.drawText(
+        QPointF((layout.width - titleMetrics.horizontalAdvance(kTitle)) / 2, layout.titleBaseline),
+        kTitle);
+
+    painter.setFont(layout.bold);
+    for (const Column* column : {&layout.code, &layout.checkDigit, &layout.description,
+                                 &layout.adjust, &layout.blocked, &layout.book, &layout.fixedAsset})
+        Cell(painter, layout.boldWidths, *column, layout.headingBaseline, column->heading);
+    painter.setPen(QPen(Qt::black, Mm(0.25)));
+    painter.drawLine(QPointF(0, layout.bodyTop - Mm(0.8)),
+                     QPointF(layout.width, layout.bodyTop - Mm(0.8)));
+    painter.drawLine(QPointF(0, layout.footerRule), QPointF(layout.width, layout.footerRule));
+
+    painter.setFont(layout.small);
+    const QFontMetricsF smallMetrics(layout.small, painter.device());
+    painter.drawText(QPointF(0, layout.footerBaseline), kTitle);
+    const QString number = QStringLiteral("Página %1 de %2").arg(page).arg(pages);
+    painter.drawText(
+        QPointF(layout.width - smallMetrics.horizontalAdvance(number), layout.footerBaseline),
+        number);
+}
+
+} // namespace
+
+int CodeLevel(qsizetype length, const AccountStructure& structure) {
+    for (int k = 0; k < 6; ++k)
+        if (structure.count[size_t(k)] > 0 && length <= structure.end[size_t(k)])
+            return k + 1;
+    return 6;
+}
+
+std::vector<ChartLine> ReadChartLines(Connection& db) {
+    std::vector<ChartLine> lines;
+    // Flags are whole numbers on every kind; a Null counts as not set.
+    db.forEachRow(QStringLiteral("SELECT CODIGO, dv, DESCRIPCION, TITULO, AJUSTE, INDICE, BLOQUEO, "
+                                 "LIBRO_IVA_COMPRAS, LIBRO_IVA_VENTAS, Bienes FROM MA_CUENTAS "
+                                 "WHERE COALESCE(Dada_De_Baja, 0) = 0 ORDER BY CODIGO"),
+                  {}, [&](const Connection::Row& row) {
+                      ChartLine line;
+                      line.code = row.text(0).trimmed();
+                      line.checkDigit = row.value(1).toInt();
+                      line.description = row.text(2).trimmed();
+                      line.title = row.value(3).toInt() != 0;
+                      line.index = row.value(4).toInt() != 0 ? row.value(5).toInt() : 0;
+                      line.blocked = row.value(6).toInt() != 0;
+                      // The purchases book first, as the record shows it.
+                      if (row.value(7).toInt() != 0)
+                          line.book = ChartLine::VatBook::Purchases;
+                      else if (row.value(8).toInt() != 0)
+                          line.book = ChartLine::VatBook::Sales;
+                      line.fixedAsset = row.value(9).toInt() != 0;
+                      lines.push_back(std::move(line));
+                  });
+    // The database's order is the codes' order unless stored codes carry
+    // blanks or its collation differs; sort only then.
+    const auto byCode = [](const ChartLine& a, const ChartLine& b) { return a.code < b.code; };
+    if (!std::is_sorted(lines.begin(), lines.end(), byCode))
+        std::stable_sort(lines.begin(), lines.end(), byCode);
+    return lines;
+}
+
+ChartReportHeader SessionChartHeader() {
+    const SystemParams& params = SystemParams::instance();
+    ChartReportHeader header;
+    header.company = params.GetParam(QStringLiteral("NOMBRE"));
+    header.date = QDate::currentDate();
+    CargarDigitos();
+    CargarPosiciones();
+    header.structure = Estructura;
+    header.checkDigits = params.IsSet(QStringLiteral("USADIGITOVERIFICADOR"));
+    header.fixedAssets = params.IsSet(QStringLiteral("USA BIENES DE USO"));
+    for (int i = 0; i < 4; ++i)
+        header.indexNames[size_t(i)] =
+            params.GetParam(QStringLiteral("Nombre_Indice%1").arg(i + 1));
+    return header;
+}
+
+void WriteChartPdf(QIODevice& device, const ChartReportHeader& header,
+                   const std::vector<ChartLine>& lines) {
+    QPdfWriter writer(&device);
+    writer.setResolution(kDpi);
+    writer.setTitle(kTitle + QStringLiteral(" - ") + header.company.trimmed());
+    writer.setCreator(QStringLiteral("kt410r"));
+    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                     QMarginsF(15, 12, 12, 12), QPageLayout::Millimeter));
+
+    std::vector<QString> codes;
+    codes.reserve(lines.size());
+    for (const ChartLine& line : lines)
+        codes.push_back(FormatCode(line.code, header.structure));
+
+    QPainter painter;
+    if (!painter.begin(&writer))
+        throw std::runtime_error("no se pudo empezar el documento PDF");
+    const Layout layout(writer, header, codes, lines);
+
+    // The accounts, a blank line and the total.
+    const qsizetype rows = qsizetype(lines.size()) + 2;
+    const int pages =
+        int(std::max<qsizetype>(1, (rows + layout.linesPerPage - 1) / layout.linesPerPage));
+    const auto baseline = [&](qsizetype row) {
+        return layout.bodyTop + double(row % layout.linesPerPage + 1) * layout.lineHeight -
+               layout.boldMetrics.descent();
+    };
+
+    int page = 1;
+    PageFrame(painter, layout, header, page, pages);
+    bool boldNow = false;
+    painter.setFont(layout.regular);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0 && qsizetype(i) % layout.linesPerPage == 0) {
+            writer.newPage();
+            PageFrame(painter, layout, header, ++page, pages);
+            painter.setFont(boldNow ? layout.bold : layout.regular);
+        }
+        const ChartLine& line = lines[i];
+        if (line.title != boldNow) {
+            boldNow = line.title;
+            painter.setFont(boldNow ? layout.bold : layout.regular);
+        }
+        const TextWidths& widths = boldNow ? layout.boldWidths : layout.regularWidths;
+        const double y = baseline(qsizetype(i));
+
+        painter.drawText(QPointF(layout.code.x, y), codes[i]);
+        if (header.checkDigits && !line.title)
+            Cell(painter, widths, layout.checkDigit, y, QString::number(line.checkDigit));
+
+        const double indent = layout.indent * (layout.levels[i] - 1);
+        const double room = layout.description.width - indent;
+        if (layout.descriptionWidths[i] <= room)
+            painter.drawText(QPointF(layout.description.x + indent, y), line.description);
+        else
+            painter.drawText(QPointF(layout.description.x + indent, y),
+                             widths.metrics.elidedText(line.description, Qt::ElideRight, room));
+
+        Cell(painter, widths, layout.adjust, y, IndexText(line.index, header));
+        if (line.blocked)
+            Cell(painter, widths, layout.blocked, y, QStringLiteral("SI"));
+        Cell(painter, widths, layout.book, y, BookText(line.book));
+        if (header.fixedAssets && line.fixedAsset)
+            Cell(painter, widths, layout.fixedAsset, y, QStringLiteral("SI"));
+    }
+
+    const qsizetype totalRow = qsizetype(lines.size()) + 1;
+    while (totalRow / layout.linesPerPage + 1 > page) {
+        writer.newPage();
+        PageFrame(painter, layout, header, ++page, pages);
+    }
+    painter.setFont(layout.bold);
+    painter.drawText(QPointF(layout.code.x, baseline(totalRow)),
+                     QStringLiteral("Total de cuentas: %1").arg(lines.size()));
+    if (!painter.end())
+        throw std::runtime_error("no se pudo terminar el documento PDF");
+}

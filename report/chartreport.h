@@ -1,0 +1,53 @@
+#pragma once
+
+#include "codeformat.h"
+
+#include <QDate>
+#include <QString>
+#include <array>
+#include <vector>
+
+class Connection;
+class QIODevice;
+
+// One line of the printed chart: an account that is not dropped.
+struct ChartLine {
+    enum class VatBook { None, Purchases, Sales };
+
+    QString code; // trimmed, without separators
+    QString description;
+    int checkDigit = 0;
+    bool title = false;
+    int index = 0; // adjustment index 1 to 4; 0 when the account is not adjusted
+    bool blocked = false;
+    VatBook book = VatBook::None;
+    bool fixedAsset = false;
+};
+
+// The accounts of MA_CUENTAS that are not dropped (a Null drop flag counts as
+// not dropped), in code order: codes compared trimmed, character by character.
+std::vector<ChartLine> ReadChartLines(Connection& db);
+
+// What the report shows besides the accounts.
+struct ChartReportHeader {
+    QString company; // system parameter "NOMBRE"
+    QDate date;
+    AccountStructure structure;
+    bool checkDigits = false;          // the DV column ("USADIGITOVERIFICADOR")
+    bool fixedAssets = false;          // the fixed-asset column ("USA BIENES DE USO")
+    std::array<QString, 4> indexNames; // "Nombre_Indice1" to "Nombre_Indice4"
+};
+
+// The header as the session's system parameters give it, dated today.
+ChartReportHeader SessionChartHeader();
+
+// The level (1 to 6) of a code of that length: the first level whose end it
+// does not pass; 6 beyond the last.
+int CodeLevel(qsizetype length, const AccountStructure& structure);
+
+// Writes the chart as an A4 PDF to device (open for writing): the company and
+// the date on every page, column headings, one line per account with the code
+// formatted by level, the description indented by level, titles in bold, and
+// "Página N de M" at the foot. Throws std::runtime_error when it cannot write.
+void WriteChartPdf(QIODevice& device, const ChartReportHeader& header,
+                   const std::vector<ChartLine>& lines);

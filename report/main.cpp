@@ -1,0 +1,57 @@
+#include "consoledialogs.h"
+#include "qtdialogs.h"
+#include "reportprogram.h"
+
+#include <QApplication>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <stdexcept>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
+int main(int argc, char* argv[]) {
+#ifdef __GLIBC__
+    // The PDF writer builds every page in a buffer of its own and frees it at
+    // the next page; by default the allocator hands that memory back to the
+    // system each time and takes it again, which on a long chart costs more
+    // than the drawing. Keeping it costs a few megabytes.
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 128 * 1024 * 1024);
+#endif
+    // Without a display (scripts, a terminal), or with --output, which shows
+    // nothing, the document is made without one.
+    bool toFile = false;
+    for (int i = 1; i < argc; ++i)
+        toFile = toFile || std::strncmp(argv[i], "--output", 8) == 0;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") &&
+        (toFile || (qEnvironmentVariableIsEmpty("DISPLAY") &&
+                    qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("kt410r"));
+
+    ReportOptions options;
+    try {
+        options = ParseReportArguments(QApplication::arguments().mid(1));
+    } catch (const std::invalid_argument& error) {
+        std::fprintf(stderr, "kt410r: %s\n%s", error.what(), qPrintable(ReportUsage()));
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(qPrintable(ReportUsage()), stdout);
+        return 0;
+    }
+
+    // Messages go to an operator only when one started the report from a
+    // screen; a script's run never waits on a window.
+    const QString platform = QGuiApplication::platformName();
+    const bool interactive = options.output.isEmpty() && platform != QLatin1String("offscreen") &&
+                             platform != QLatin1String("minimal");
+    if (interactive)
+        LoadSpanishTranslations(app);
+    else
+        Dialogs::install(std::make_unique<ConsoleDialogs>());
+    return RunReport(options, interactive);
+}

@@ -1,0 +1,222 @@
+// The report program as the launcher starts it: kt410r in a process of its
+// own, on a small chart written for the cases, and the text of the PDF it
+// writes as pdftotext reads it.
+
+#include "chartfixture.h"
+#include "codeformat.h"
+#include "reportlauncher.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+namespace {
+
+struct Run {
+    int exitCode = -1;
+    QString out, err;
+};
+
+Run kt410r(const QStringList& arguments) {
+    QProcess process;
+    process.start(QStringLiteral(KT410R_PATH), arguments);
+    if (!process.waitForFinished(120000))
+        process.kill();
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2,
+            QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+// The PDF's text, laid out as on the page.
+QString pdfText(const QString& path) {
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (tool.isEmpty())
+        qFatal("pdftotext is missing (package poppler-utils, scripts/setup.sh installs it)");
+    QProcess process;
+    process.start(tool, {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    process.waitForFinished(60000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// The account lines of the text: those that begin with a formatted code.
+QStringList accountLines(const QString& text) {
+    static const QRegularExpression code(QStringLiteral("^[0-9A-Z]+(-[0-9A-Z]+)*(\\s{2,}|$)"));
+    QStringList lines;
+    for (const QString& line : text.split(u'\n'))
+        if (code.match(line).hasMatch())
+            lines << line.trimmed();
+    return lines;
+}
+
+QString firstWord(const QString& line) {
+    return line.section(u' ', 0, 0, QString::SectionSkipEmpty);
+}
+
+} // namespace
+
+class TestKt410r : public QObject {
+    Q_OBJECT
+private slots:
+    void printsTheChart_data() { ChartFixture::kindRows(); }
+    void printsTheChart();
+    void demoChart();
+    void badInput_data();
+    void badInput();
+};
+
+void TestKt410r::printsTheChart() {
+    CHART_FETCH_KIND(kind);
+    ChartFixture f(kind);
+    f.setParam(QStringLiteral("USADIGITOVERIFICADOR"), QStringLiteral("SI"));
+    f.setParam(QStringLiteral("USA BIENES DE USO"), QStringLiteral("SI"));
+    f.setParam(QStringLiteral("Nombre_Indice2"), QStringLiteral("I.P.I.M."));
+    using A = ChartFixture::Account;
+    f.addAccounts({
+        A{" 2", "PASIVO", true}, // stored with a blank: still after 1
+        A{"1", "ACTIVO", true},
+        A{"11", "ACTIVO CORRIENTE", true},
+        A{"1101", "CAJA Y BANCOS", true},
+        A{"110101", "CAJA", true},
+        A{"110101001", "Caja Moneda Nacional", false, 7, false, 0, true},
+        A{"110101002", "Caja Vieja", false, 5, false, 0, false, false, false, false, true},
+        A{"110101003", "Fondo Fijo Oficina", false, 3, true, 2, false, true}, // "fi" as letters
+        A{"11010100301", "Alquileres Pagados por Adelant", false, 4, false, 0, false, false, true,
+          true}, // a whole name of 30 characters at the deepest level
+        A{"21", "PASIVO CORRIENTE", true},
+    });
+    // Written by another program: a Null drop flag is not a drop.
+    f.db().execute(QStringLiteral("UPDATE MA_CUENTAS SET Dada_De_Baja = NULL WHERE CODIGO = ?"),
+                   {QStringLiteral("21")});
+
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath(QStringLiteral("plan.pdf"));
+    const Run run = kt410r({QStringLiteral("--output"), pdf, ReportArguments("Rp_PlanCtas")});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QVERIFY(run.out.contains(pdf));
+    const QString password = SessionInfo::instance().password;
+    if (!password.isEmpty())
+        QVERIFY(!run.out.contains(password) && !run.err.contains(password));
+
+    const QString text = pdfText(pdf);
+    const QStringList lines = accountLines(text);
+    QStringList codes;
+    for (const QString& line : lines)
+        codes << firstWord(line);
+    QCOMPARE(codes, QStringList({"1", "1-1", "1-1-01", "1-1-01-01", "1-1-01-01-001",
+                                 "1-1-01-01-003", "1-1-01-01-00301", "2", "2-1"}));
+    // Code, check digit (postable accounts only), name and flags on one line.
+    const QRegularExpression blank(QStringLiteral("\\s+"));
+    QCOMPARE(lines.at(0).split(blank), QStringList({"1", "ACTIVO"}));
+    QCOMPARE(lines.at(4).split(blank),
+             QStringList({"1-1-01-01-001", "7", "Caja", "Moneda", "Nacional", "SI"}));
+    QCOMPARE(lines.at(5).split(blank), QStringList({"1-1-01-01-003", "3", "Fondo", "Fijo",
+                                                    "Oficina", "I.P.I.M.", "Compras"}));
+    QCOMPARE(lines.at(6).split(blank), QStringList({"1-1-01-01-00301", "4", "Alquileres", "Pagados",
+                                                    "por", "Adelant", "Ventas", "SI"}));
+    QVERIFY(!text.contains(QStringLiteral("Caja Vieja")));
+
+    QVERIFY(text.contains(QLatin1String(ChartFixture::Company)));
+    QVERIFY(text.contains(QStringLiteral("Fecha: ") +
+                          QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"))));
+    for (const char* heading :
+         {"Código", "DV", "Descripción", "Ajuste", "Bloqueo", "Libro IVA", "B. de Uso"})
+        QVERIFY2(text.contains(QString::fromUtf8(heading)), heading);
+    QVERIFY(text.contains(QStringLiteral("Total de cuentas: 9")));
+    QVERIFY(text.contains(QStringLiteral("Página 1 de 1")));
+}
+
+// The demo company's whole chart, over several pages: every account that is
+// not dropped, in code order, and the dropped one nowhere.
+void TestKt410r::demoChart() {
+    ChartFixture f(true);
+    QStringList expected;
+    int dropped = 0;
+    const AccountStructure structure = StructureFromWidths({1, 1, 2, 2, 3, 2});
+    f.db().forEachRow(QStringLiteral("SELECT CODIGO, Dada_De_Baja FROM MA_CUENTAS"), {},
+                      [&](const Connection::Row& row) {
+                          if (row.value(1).toInt() != 0)
+                              ++dropped;
+                          else
+                              expected << row.text(0).trimmed();
+                      });
+    QVERIFY(dropped > 0);
+    std::sort(expected.begin(), expected.end());
+    for (QString& code : expected)
+        code = FormatCode(code, structure);
+
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath(QStringLiteral("demo.pdf"));
+    const Run run = kt410r({QStringLiteral("--output"), pdf, ReportArguments("Rp_PlanCtas")});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    const QString text = pdfText(pdf);
+    QStringList codes;
+    for (const QString& line : accountLines(text))
+        codes << firstWord(line);
+    QCOMPARE(codes, expected);
+    QVERIFY(text.contains(QStringLiteral("DEMO S.A.")));
+    QVERIFY(!text.contains(QStringLiteral("Llave de Negocio"))); // the dropped account
+    const int pages = int(text.count(u'\f'));
+    QVERIFY(pages > 1);
+    QVERIFY(text.contains(QStringLiteral("Página %1 de %1").arg(pages)));
+}
+
+// Bad input ends with a message on standard error and an exit code that says
+// so, never shows the password, and leaves an existing file as it was.
+void TestKt410r::badInput_data() {
+    QTest::addColumn<QStringList>("arguments"); // "DB" stands for a good database
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("message");
+    const QString good =
+        QStringLiteral("@Server=sqlite;@DbName=DB;@Usuario=ana;@Password=Secreto99;");
+    QTest::newRow("unknown report") << QStringList{"@Menu=Rp_Balance;" + good + "brex@;"} << 1
+                                    << "el reporte \"Rp_Balance\" no existe";
+    QTest::newRow("no report name") << QStringList{good + "brex@;"} << 1 << "@Menu";
+    QTest::newRow("key without ;")
+        << QStringList{"@Menu=Rp_PlanCtas;@Server=sqlite;@DbName=DB"} << 1 << "@DbName";
+    QTest::newRow("missing database")
+        << QStringList{"@Menu=Rp_PlanCtas;@Server=sqlite;@DbName=/nonexistent/kt.sqlite;"
+                       "@Usuario=ana;@Password=Secreto99;brex@;"}
+        << 1 << "no se pudo abrir la base de datos";
+    QTest::newRow("server refuses")
+        << QStringList{"@Menu=Rp_PlanCtas;@Server=pg:127.0.0.1:1;@DbName=conta;"
+                       "@Usuario=ana;@Password=Secreto99;brex@;"}
+        << 1 << "no se pudo abrir la base de datos";
+    QTest::newRow("unwritable path")
+        << QStringList{"--output", "/nonexistent/plan.pdf", "@Menu=Rp_PlanCtas;" + good + "brex@;"}
+        << 1 << "no se puede escribir \"/nonexistent/plan.pdf\"";
+    QTest::newRow("--output without a file")
+        << QStringList{"@Menu=Rp_PlanCtas;", "--output"} << 2 << "--output";
+    QTest::newRow("unknown option")
+        << QStringList{"--imprimir", "@Menu=Rp_PlanCtas;"} << 2 << "--imprimir";
+}
+
+void TestKt410r::badInput() {
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, message);
+    ChartFixture f;
+    const QString database = SessionInfo::instance().database;
+    QTemporaryDir folder;
+    const QString existing = folder.filePath(QStringLiteral("anterior.pdf"));
+    {
+        QFile file(existing);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("anterior");
+    }
+    for (QString& argument : arguments)
+        argument.replace(QStringLiteral("DB"), database);
+    if (!arguments.contains(QStringLiteral("--output")))
+        arguments.prepend(existing), arguments.prepend(QStringLiteral("--output"));
+
+    const Run run = kt410r(arguments);
+    QCOMPARE(run.exitCode, exitCode);
+    QVERIFY2(run.err.contains(message), qPrintable(run.err));
+    QVERIFY2(!(run.out + run.err).contains(QStringLiteral("Secreto99")), qPrintable(run.err));
+    QFile file(existing);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("anterior"));
+}
+
+QTEST_MAIN(TestKt410r)
+#include "test_kt410r.moc"
