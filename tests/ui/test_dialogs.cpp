@@ -202,8 +202,8 @@ private slots:
         box.show();
         QApplication::setActiveWindow(&box);
         QVERIFY(QTest::qWaitForWindowActive(&box));
-        QTest::keyClick(&box, Qt::Key(key), Qt::AltModifier);
-        QVERIFY(box.clickedButton() != nullptr);
+        QTest::keyClick(box.windowHandle(), Qt::Key(key), Qt::AltModifier);
+        QTRY_VERIFY(box.clickedButton() != nullptr);
         QCOMPARE(box.answer(), answer);
     }
 
