@@ -51,7 +51,7 @@ QString OperatorText(const DataError& error) {
     default:
         return error.description();
     }
-    const QString own = error.description().trimmed();
+    const QString own = error.description().simplified();
     if (!own.isEmpty())
         text += QStringLiteral("\n\nDetalle: ") + own;
     return text;

@@ -96,8 +96,12 @@ QString SessionInfo::ConnectionText() const {
 
 namespace {
 void cannotOpen(const QString& database, const std::exception& error) {
-    printLine(stderr, QStringLiteral("kt410: no se pudo abrir la base de datos \"%1\": %2")
-                          .arg(database, QString::fromUtf8(error.what())));
+    const auto* data = dynamic_cast<const DataError*>(&error);
+    const QString why = data ? data->description() : QString::fromUtf8(error.what());
+    printLine(stderr, database.isEmpty()
+                          ? QStringLiteral("kt410: no se pudo abrir la base de datos: %1").arg(why)
+                          : QStringLiteral("kt410: no se pudo abrir la base de datos \"%1\": %2")
+                                .arg(database, why));
 }
 } // namespace
 
