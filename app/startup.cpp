@@ -10,6 +10,9 @@
 #include <QIcon>
 #include <QStringList>
 #include <QWidget>
+#include <algorithm>
+#include <cstdio>
+#include <iterator>
 #include <stdexcept>
 
 // The icon lives in this static library; its resource must be registered
@@ -29,7 +32,7 @@ QString ExtraerClave(const QString& commandLine, const QString& key) {
     const qsizetype end = commandLine.indexOf(u';', start);
     if (end < 0)
         throw std::invalid_argument(
-            QStringLiteral("La clave %1 de la línea de órdenes no termina en \";\"")
+            QStringLiteral("la clave %1 de la línea de órdenes no termina en \";\"")
                 .arg(key)
                 .toStdString());
     const qsizetype valueStart = start + key.size();
@@ -37,8 +40,21 @@ QString ExtraerClave(const QString& commandLine, const QString& key) {
     return ErrorReporter::instance().ReplaceText(raw, QStringLiteral("=")).trimmed();
 }
 
-// Any failure leaves the session half made and reaches the screen's load,
-// which reports it.
+namespace {
+// The keys that name the connection; without any of them the embedded default opens.
+const char* const ConnectionKeys[] = {"@Server", "@DbName", "@Usuario", "@Password"};
+
+bool NamesAConnection(const QString& commandLine) {
+    return std::any_of(std::begin(ConnectionKeys), std::end(ConnectionKeys), [&](const char* key) {
+        return commandLine.contains(QLatin1String(key), Qt::CaseInsensitive);
+    });
+}
+} // namespace
+
+// A command line that cannot be read or a connection that cannot be opened
+// ends the program before any screen: nothing is shown and nothing written.
+// Any other failure leaves the session half made and reaches the screen's
+// load, which reports it.
 void IniciarSesion() {
     IniciarSesion(QCoreApplication::arguments().mid(1).join(u' '));
 }
@@ -49,18 +65,26 @@ void IniciarSesion(const QString& commandLine) {
 
     auto& session = SessionInfo::instance();
     if (!session.Connected()) {
-        // Kept for the suite's sake; they change nothing here.
-        ParametroAdicional = ExtraerClave(commandLine, QStringLiteral("@ParametroAdicional"));
-        MenuLlamador = ExtraerClave(commandLine, QStringLiteral("@Menu"));
-        const QString server = ExtraerClave(commandLine, QStringLiteral("@Server"));
-        const QString database = ExtraerClave(commandLine, QStringLiteral("@DbName"));
-        const QString user = ExtraerClave(commandLine, QStringLiteral("@Usuario"));
-        const QString password = ExtraerClave(commandLine, QStringLiteral("@Password"));
-        session.user = user;
-        session.database = database;
-        session.password = password;
-        session.server = server;
-        session.Connect(0, 3);
+        try {
+            // Kept for the suite's sake; they change nothing here.
+            ParametroAdicional = ExtraerClave(commandLine, QStringLiteral("@ParametroAdicional"));
+            MenuLlamador = ExtraerClave(commandLine, QStringLiteral("@Menu"));
+            const QString server = ExtraerClave(commandLine, QStringLiteral("@Server"));
+            const QString database = ExtraerClave(commandLine, QStringLiteral("@DbName"));
+            const QString user = ExtraerClave(commandLine, QStringLiteral("@Usuario"));
+            const QString password = ExtraerClave(commandLine, QStringLiteral("@Password"));
+            session.user = user;
+            session.database = database;
+            session.password = password;
+            session.server = server;
+        } catch (const std::invalid_argument& error) {
+            std::fprintf(stderr, "kt410: %s\n", error.what());
+            EndProgram(1);
+        }
+        if (NamesAConnection(commandLine))
+            session.Connect(0, 3);
+        else
+            session.ConnectDefault();
         if (!session.Connected())
             EndProgram(1); // Connect has said why on standard error
     }

@@ -4,7 +4,9 @@
 #include "dialectfactory.h"
 #include "sqlerrors.h"
 
+#include <QDateTime>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
@@ -22,12 +24,22 @@ QString nextQtName() {
     return QStringLiteral("kt410-data-%1").arg(++counter);
 }
 
-// Driver texts never show the password, even if a driver echoes it.
-QString withoutPassword(QString text, const QString& password) {
-    if (!password.isEmpty())
-        text.replace(password, QStringLiteral("****"));
-    return text;
+} // namespace
+
+// A connection text or a driver's message shows the value of a password key
+// ("PWD=…", "Password=…", braced or not) as "****" and leaves every other
+// character as it was. The program never puts the password into a message;
+// this covers drivers that echo the connection text.
+QString MaskPasswords(const QString& text) {
+    static const QRegularExpression key(
+        QStringLiteral("\\b(PWD|PASSWORD)(\\s*=\\s*)(\\{(?:[^}]|\\}\\})*\\}?|[^;]*)"),
+        QRegularExpression::CaseInsensitiveOption);
+    QString masked = text;
+    masked.replace(key, QStringLiteral("\\1\\2****"));
+    return masked;
 }
+
+namespace {
 
 [[noreturn]] void refuse(const QString& text) {
     throw DataError(DataError::DatabaseFailure, text);
@@ -138,26 +150,39 @@ Target odbcTarget(QSqlDatabase& db, const ConnectionValues& values) {
                                ? server.mid(5).trimmed()
                                : server;
     if (source.isEmpty())
-        refuse(QStringLiteral("Falta el origen de datos ODBC: use odbc:ORIGEN o DRIVER=…"));
+        refuse(QStringLiteral("Falta el origen de datos ODBC: use odbc:ORIGEN."));
     const bool connectString = source.contains(u'=');
-    QString text = connectString ? source : QStringLiteral("DSN=") + odbcValue(source);
-    if (!values.database.trimmed().isEmpty() &&
-        !text.contains(QLatin1String("DATABASE="), Qt::CaseInsensitive)) {
+    const auto append = [](QString& text, const char* key, const QString& value) {
         if (!text.endsWith(u';'))
             text += u';';
-        text += QStringLiteral("DATABASE=") + odbcValue(values.database.trimmed());
+        text += QLatin1String(key) + u'=' + odbcValue(value);
+    };
+    if (connectString) {
+        QString text = source;
+        if (!values.database.trimmed().isEmpty() &&
+            !text.contains(QLatin1String("DATABASE="), Qt::CaseInsensitive))
+            append(text, "DATABASE", values.database.trimmed());
+        if (!values.user.isEmpty())
+            append(text, "UID", values.user);
+        if (!values.password.isEmpty())
+            append(text, "PWD", values.password);
+        db.setDatabaseName(text);
+    } else {
+        // Qt's driver puts "DSN=" before a name itself, unless the text holds
+        // "DRIVER=" or "SERVER="; it then adds ";UID=" and ";PWD=" with the
+        // user and password as given, so those go braced where they must.
+        QString text = odbcValue(source);
+        if (!values.database.trimmed().isEmpty())
+            append(text, "DATABASE", values.database.trimmed());
+        if (text.contains(QLatin1String("DRIVER="), Qt::CaseInsensitive) ||
+            text.contains(QLatin1String("SERVER="), Qt::CaseInsensitive))
+            text.prepend(QStringLiteral("DSN="));
+        db.setDatabaseName(text);
+        if (!values.user.isEmpty())
+            db.setUserName(odbcValue(values.user));
+        if (!values.password.isEmpty())
+            db.setPassword(odbcValue(values.password));
     }
-    if (!values.user.isEmpty()) {
-        if (!text.endsWith(u';'))
-            text += u';';
-        text += QStringLiteral("UID=") + odbcValue(values.user);
-    }
-    if (!values.password.isEmpty()) {
-        if (!text.endsWith(u';'))
-            text += u';';
-        text += QStringLiteral("PWD=") + odbcValue(values.password);
-    }
-    db.setDatabaseName(text);
     db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=10"));
     const QString description = connectString ? QStringLiteral("ODBC (cadena de conexión)")
                                               : QStringLiteral("ODBC \"%1\"").arg(source);
@@ -176,9 +201,9 @@ Target prepareTarget(const QString& qtName, const ConnectionValues& values, bool
     else if (lower.startsWith(QLatin1String("odbc:")) || lower.startsWith(QLatin1String("driver=")))
         driver = QStringLiteral("QODBC");
     else
-        refuse(QStringLiteral("El servidor \"%1\" no es válido: use sqlite, pg:SERVIDOR[:PUERTO], "
-                              "odbc:ORIGEN o DRIVER=…")
-                   .arg(withoutPassword(server, values.password)));
+        refuse(QStringLiteral("El servidor \"%1\" no es válido: use sqlite, pg:SERVIDOR[:PUERTO] "
+                              "u odbc:ORIGEN.")
+                   .arg(MaskPasswords(server)));
     if (!QSqlDatabase::isDriverAvailable(driver))
         refuse(QStringLiteral("El controlador %1 de Qt no está instalado.").arg(driver));
 
@@ -220,7 +245,7 @@ std::unique_ptr<Connection> Connection::connect(const ConnectionValues& values, 
         target = prepareTarget(qtName, values, createFile);
         QSqlDatabase db = QSqlDatabase::database(qtName, false);
         if (!db.open()) {
-            const QString reason = withoutPassword(db.lastError().text(), values.password);
+            const QString reason = MaskPasswords(db.lastError().text());
             db = QSqlDatabase();
             refuse(QStringLiteral("No se pudo abrir la base de datos %1: %2")
                        .arg(target.description, reason.trimmed()));
@@ -261,17 +286,71 @@ QSqlDatabase Connection::database() const {
     return QSqlDatabase::database(qtName_, false);
 }
 
+namespace {
+DataError doomedTransaction() {
+    return DataError(DataError::DatabaseFailure,
+                     QStringLiteral("La transacción se deshizo entera porque una de sus "
+                                    "operaciones falló."));
+}
+} // namespace
+
 void Connection::fail(const DataError& error) {
-    if (depth_ > 0)
+    if (error.number() == DataError::ConnectionLost)
+        lost_ = true;
+    if (depth_ > 0 && !failed_) {
         failed_ = true;
+        // At once, so that nothing more runs in a transaction the server has
+        // aborted (PostgreSQL also refuses to free the failed statement there).
+        rolledBack_ = lost_ || database().rollback();
+    }
     throw error;
 }
 
+DataError Connection::lostOr(const DataError& error) {
+    if (kind() == DbKind::Sqlite || error.number() != DataError::DatabaseFailure)
+        return error;
+    QSqlQuery probe(database());
+    if (probe.exec(QStringLiteral("SELECT 1")))
+        return error;
+    // QPSQL gives no SQLSTATE when no server answered.
+    const bool gone = toDataError(probe, odbc_).number() == DataError::ConnectionLost ||
+                      (!odbc_ && probe.lastError().nativeErrorCode().isEmpty());
+    return gone ? DataError(DataError::ConnectionLost, error.description()) : error;
+}
+
 void Connection::fail(const QSqlQuery& query) {
-    fail(toDataError(query, odbc_));
+    fail(lostOr(toDataError(query, odbc_)));
+}
+
+void Connection::ready() {
+    if (depth_ > 0 && failed_)
+        throw lost_ ? DataError(DataError::ConnectionLost,
+                                QStringLiteral("Se perdió la conexión durante la transacción."))
+                    : doomedTransaction();
+    if (!lost_)
+        return;
+    QSqlDatabase db = database();
+    db.close();
+    if (!db.open())
+        throw DataError(DataError::ConnectionLost,
+                        QStringLiteral("No se pudo volver a conectar: %1")
+                            .arg(MaskPasswords(db.lastError().text()).trimmed()));
+    lost_ = false;
+}
+
+// QPSQL would send a date-time as an instant in the client's zone, which the
+// server turns into its own zone's wall-clock time: the wall-clock text goes
+// instead, as SQLite stores it.
+QVariant Connection::bindable(const QVariant& value) const {
+    if (value.typeId() == QMetaType::Bool)
+        return value.toBool() ? 1 : 0;
+    if (value.typeId() == QMetaType::QDateTime && !odbc_ && kind() != DbKind::SqlServer)
+        return sqliteDateTime(value.toDateTime());
+    return value;
 }
 
 QSqlQuery Connection::run(const QString& sql, const QVariantList& binds) {
+    ready();
     QSqlQuery query(database());
     query.setForwardOnly(true);
     if (binds.isEmpty()) {
@@ -282,14 +361,8 @@ QSqlQuery Connection::run(const QString& sql, const QVariantList& binds) {
     }
     if (!query.prepare(sql))
         fail(query);
-    for (const QVariant& value : binds) {
-        if (value.typeId() == QMetaType::Bool)
-            query.addBindValue(value.toBool() ? 1 : 0);
-        else if (value.typeId() == QMetaType::QDateTime && kind() == DbKind::Sqlite)
-            query.addBindValue(sqliteDateTime(value.toDateTime()));
-        else
-            query.addBindValue(value);
-    }
+    for (const QVariant& value : binds)
+        query.addBindValue(bindable(value));
     if (!query.exec())
         fail(query);
     return query;
@@ -323,9 +396,10 @@ QVariant Connection::scalar(const QString& sql, const QVariantList& binds) {
 
 void Connection::begin() {
     if (depth_ == 0) {
+        ready();
         QSqlDatabase db = database();
         if (!db.transaction())
-            throw toDataError(db.lastError());
+            fail(lostOr(toDataError(db.lastError())));
         failed_ = false;
     }
     ++depth_;
@@ -335,9 +409,7 @@ void Connection::commit() {
     if (depth_ == 0)
         throw DataError(DataError::DatabaseFailure,
                         QStringLiteral("No hay una transacción abierta que confirmar."));
-    const DataError doomed(DataError::DatabaseFailure,
-                           QStringLiteral("La transacción se deshizo entera porque una de sus "
-                                          "operaciones falló."));
+    const DataError doomed = doomedTransaction();
     if (depth_ > 1) {
         --depth_;
         if (failed_)
@@ -348,12 +420,18 @@ void Connection::commit() {
     depth_ = 0;
     if (failed_) {
         failed_ = false;
-        db.rollback();
-        throw doomed;
+        if (!rolledBack_) // when the statement failed, the rollback could not be done
+            db.rollback();
+        throw lost_ ? DataError(DataError::ConnectionLost,
+                                QStringLiteral("Se perdió la conexión: no se grabó nada."))
+                    : doomed;
     }
     if (!db.commit()) {
-        const DataError error = toDataError(db.lastError());
-        db.rollback();
+        const DataError error = lostOr(toDataError(db.lastError()));
+        if (error.number() == DataError::ConnectionLost)
+            lost_ = true;
+        else
+            db.rollback();
         throw error;
     }
 }
@@ -364,11 +442,16 @@ void Connection::rollback() {
     if (depth_ > 1) {
         // The outer work cannot be committed without this part.
         --depth_;
+        if (!failed_)
+            rolledBack_ = lost_ || database().rollback();
         failed_ = true;
         return;
     }
     depth_ = 0;
+    const bool done = lost_ || (failed_ && rolledBack_); // nothing left at the server
     failed_ = false;
+    if (done)
+        return;
     QSqlDatabase db = database();
     if (!db.rollback())
         throw toDataError(db.lastError());

@@ -15,7 +15,8 @@
 //   ""  or "sqlite"           SQLite file named by database
 //   "pg:HOST[:PORT]"          PostgreSQL database on that server
 //   "odbc:DSN" or "DRIVER=…"  an ODBC data source (database, when given, is
-//                             the database to use on it)
+//                             the database to use on it); the suite's command
+//                             line can only carry the first form
 struct ConnectionValues {
     QString server;
     QString database;
@@ -42,8 +43,12 @@ public:
     const ConnectionValues& values() const { return values_; }
 
     // Bound values of type bool go to the database as 1 and 0 (flags are
-    // whole-number columns on every kind). A failed statement throws DataError
-    // and dooms the open transaction.
+    // whole-number columns on every kind); date-times as the wall-clock time
+    // they hold, whatever the zones of client and server. A failed statement
+    // throws DataError and rolls the open transaction back at once: until its
+    // outermost commit or rollback, further statements in it are refused.
+    // When the server went away (ConnectionLost), the next operation outside
+    // a transaction opens the connection again.
     // Runs a statement that returns no rows; answers the number of rows affected.
     int execute(const QString& sql, const QVariantList& binds = {});
     // First column of the first row, or a null QVariant when there is no row.
@@ -87,14 +92,27 @@ private:
     QSqlQuery run(const QString& sql, const QVariantList& binds);
     [[noreturn]] void fail(const QSqlQuery& query);
     [[noreturn]] void fail(const DataError& error);
+    // Before each operation: a lost connection is opened again, and a doomed
+    // transaction takes no more statements.
+    void ready();
+    // A failure with no SQLSTATE on a server: the connection is lost when a
+    // trivial statement fails too.
+    DataError lostOr(const DataError& error);
+    QVariant bindable(const QVariant& value) const;
 
     QString qtName_;
     ConnectionValues values_;
     std::unique_ptr<Dialect> dialect_;
     int depth_ = 0;
-    bool failed_ = false; // a statement failed inside the open transaction
+    bool failed_ = false;     // a statement failed inside the open transaction
+    bool rolledBack_ = false; // the failed transaction is already undone at the server
+    bool lost_ = false;       // the server went away; reopen before the next operation
     bool odbc_ = false;
 };
+
+// The text with the value of every password key ("PWD=", "Password=")
+// shown as "****", and nothing else changed.
+QString MaskPasswords(const QString& text);
 
 // Scoped transaction: rolls back unless commit() was called, so a scope left
 // by an error leaves nothing of its work behind.

@@ -5,6 +5,7 @@
 #include <QSqlQuery>
 #include <QSqlResult>
 #include <QStringList>
+#include <initializer_list>
 
 #ifdef KT410_HAVE_ODBC
 #include <sql.h>
@@ -55,6 +56,45 @@ QString odbcSqlState([[maybe_unused]] const QSqlQuery& query) {
     return {};
 }
 
+bool containsAny(const QString& text, std::initializer_list<const char*> parts) {
+    for (const char* part : parts) {
+        if (text.contains(QLatin1String(part), Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
+// The failures an operator can act on, told apart by SQLite's result code
+// (its low byte; extended codes keep it), by SQLSTATE (PostgreSQL, ODBC) or,
+// failing both, by the driver's text.
+int failureNumber(const QString& native, const QString& state, const QString& text) {
+    // SQLSTATEs have five characters; SQLite's codes at most four digits.
+    bool numeric = false;
+    const int sqliteCode = native.toInt(&numeric) & 0xFF;
+    const bool sqlite = numeric && native.size() < 5 && state == native;
+    if ((sqlite && (sqliteCode == 5 || sqliteCode == 6)) || // SQLITE_BUSY, SQLITE_LOCKED
+        state == QLatin1String("55P03") || state == QLatin1String("40P01") ||
+        state == QLatin1String("40001") || state.startsWith(QLatin1String("HYT")) ||
+        containsAny(text, {"database is locked", "database table is locked",
+                           "could not obtain lock", "deadlock detected", "lock timeout"}))
+        return DataError::DatabaseBusy;
+    if ((sqlite && sqliteCode == 13) || state == QLatin1String("53100") ||
+        containsAny(
+            text, {"database or disk is full", "no space left on device", "could not extend file"}))
+        return DataError::DiskFull;
+    if ((sqlite && sqliteCode == 8) || state == QLatin1String("25006") ||
+        containsAny(text, {"readonly database", "read-only transaction", "read-only database"}))
+        return DataError::ReadOnly;
+    if (state.startsWith(QLatin1String("08")) || state == QLatin1String("57P01") ||
+        state == QLatin1String("57P02") || state == QLatin1String("57P03") ||
+        containsAny(text, {"server closed the connection", "no connection to the server",
+                           "terminating connection", "could not send data to server",
+                           "could not receive data from server", "connection to server was lost",
+                           "connection dead", "communication link failure"}))
+        return DataError::ConnectionLost;
+    return DataError::DatabaseFailure;
+}
+
 } // namespace
 
 DataError toDataError(const QSqlError& error, const QString& sqlState) {
@@ -76,7 +116,7 @@ DataError toDataError(const QSqlError& error, const QString& sqlState) {
         native == QLatin1String("241"))
         return DataError(DataError::WrongType, text);
 
-    return DataError(DataError::DatabaseFailure, text.trimmed());
+    return DataError(failureNumber(native, state, text), text.trimmed());
 }
 
 DataError toDataError(const QSqlQuery& query, bool odbc) {

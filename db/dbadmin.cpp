@@ -6,7 +6,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
+#include <QTemporaryFile>
 
 namespace {
 
@@ -76,6 +78,44 @@ QString DefaultDatabasePath() {
     // The file can only be created in an existing folder.
     QDir().mkpath(folder);
     return folder + QStringLiteral("/kt410.sqlite");
+}
+
+void CreateDefaultDatabase(const QString& path) {
+    const QFileInfo target(path);
+    QTemporaryFile part(
+        target.absoluteDir().filePath(target.fileName() + QStringLiteral(".XXXXXX.parcial")));
+    if (!part.open())
+        throw DataError(DataError::DatabaseFailure,
+                        QStringLiteral("No se pudo crear la base de datos en la carpeta \"%1\": %2")
+                            .arg(target.absolutePath(), part.errorString()));
+    part.close();
+    {
+        auto connection = Connection::create({QStringLiteral("sqlite"), part.fileName(), {}, {}});
+        CreateSchema(*connection);
+        LoadDemo(*connection);
+    }
+    // rename() never replaces a file: a database another start made is kept.
+    if (!QFile::rename(part.fileName(), path) && !QFileInfo::exists(path))
+        throw DataError(
+            DataError::DatabaseFailure,
+            QStringLiteral("No se pudo poner la base de datos nueva en \"%1\".").arg(path));
+}
+
+QString MissingPieces(Connection& connection) {
+    for (const char* table : {"TA_PARAMETROS", "MA_CUENTAS"}) {
+        try {
+            connection.scalar(
+                connection.dialect().selectFirst(1, QStringLiteral("1 FROM ") + table));
+        } catch (const DataError&) {
+            return QStringLiteral("no tiene la tabla %1").arg(QLatin1String(table));
+        }
+    }
+    const QVariant digits =
+        connection.scalar(QStringLiteral("SELECT VALOR FROM TA_PARAMETROS WHERE UPPER(NOMBRE) = ?"),
+                          {QStringLiteral("DIGITOS_CAPITULO")});
+    if (digits.toString().trimmed().toInt() <= 0)
+        return QStringLiteral("no tiene la estructura de los códigos de cuenta");
+    return {};
 }
 
 bool HasTables(Connection& connection) {

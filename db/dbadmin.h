@@ -13,6 +13,14 @@ void CreateSchema(Connection& connection);
 void LoadDemo(Connection& connection);
 // The embedded default database: a SQLite file in the user's data folder.
 QString DefaultDatabasePath();
+// Makes the embedded default database at path, with the schema and the demo
+// company: built aside in its folder and moved into place only when complete,
+// so that a start killed meanwhile leaves no half-made database behind. When
+// another start put a database there meanwhile, that one is kept.
+void CreateDefaultDatabase(const QString& path);
+// What a database lacks to be worked on ("" when nothing): the parameter and
+// account tables, and a code structure whose first level has digits.
+QString MissingPieces(Connection& connection);
 // Whether the database already holds tables or views of its own.
 bool HasTables(Connection& connection);
 // Whether a PostgreSQL server (pg:HOST[:PORT] in server, with user and

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Sourced by scripts/test.sh: starts a throw-away PostgreSQL cluster on
 # loopback for the PostgreSQL and ODBC tests, exports KT410_TEST_PG
-# ("HOST:PORT:USER:PASSWORD") and ODBCSYSINI (a driver list with the
-# PostgreSQL Unicode driver and its log turned off), and defines cleanup(),
-# which stops the cluster and removes its folder. Without PostgreSQL it only
-# prints a note and leaves KT410_TEST_PG unset, so those tests skip.
+# ("HOST:PORT:USER:PASSWORD"), ODBCSYSINI (a driver list with the PostgreSQL
+# Unicode driver and its log turned off, and a data source named by
+# KT410_TEST_ODBC_DSN pointing at the cluster), and defines cleanup(), which
+# stops the cluster and removes its folder. The server's time zone is UTC;
+# scripts/test.sh runs the clients in another one, so that stamps shifted by
+# the difference show. Without PostgreSQL it only prints a note and leaves
+# KT410_TEST_PG unset, so those tests skip.
 
 kt_pg_bin=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1) || kt_pg_bin=""
 kt_pg_odbcinst="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/tests/data/odbcinst.ini"
@@ -18,7 +21,7 @@ cleanup() {
         fi
         rm -rf "$kt_pg_dir"
         # The server is gone: later runs in this shell must not look for it.
-        unset KT410_TEST_PG ODBCSYSINI
+        unset KT410_TEST_PG ODBCSYSINI KT410_TEST_ODBC_DSN
     fi
     kt_pg_dir=""
 }
@@ -78,7 +81,7 @@ kt_pg_start() {
         return 0
     fi
     if ! kt_pg_as_owner "$kt_pg_bin/pg_ctl" -D "$kt_pg_dir/data" -l "$kt_pg_dir/server.log" -w \
-        -o "-c listen_addresses=127.0.0.1 -p $port -c unix_socket_directories=$kt_pg_dir -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=200" \
+        -o "-c listen_addresses=127.0.0.1 -p $port -c timezone=UTC -c unix_socket_directories=$kt_pg_dir -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=200" \
         start >/dev/null 2>&1; then
         echo "note: the test cluster did not start; PostgreSQL tests are skipped"
         cat "$kt_pg_dir/server.log" 2>/dev/null
@@ -90,8 +93,11 @@ kt_pg_start() {
     else
         printf '[PostgreSQL Unicode]\nDriver=psqlodbcw.so\nCommLog=0\n' >"$kt_pg_dir/odbc/odbcinst.ini"
     fi
-    : >"$kt_pg_dir/odbc/odbc.ini"
+    # A data source as an operator would name it with @Server=odbc:DSN.
+    printf '[kt410test]\nDriver=PostgreSQL Unicode\nServername=127.0.0.1\nPort=%s\nDatabase=postgres\nCommLog=0\n' \
+        "$port" >"$kt_pg_dir/odbc/odbc.ini"
     export ODBCSYSINI="$kt_pg_dir/odbc"
+    export KT410_TEST_ODBC_DSN=kt410test
     export KT410_TEST_PG="127.0.0.1:$port:$user:$password"
     echo "test cluster: PostgreSQL on 127.0.0.1:$port ($kt_pg_dir)"
 }

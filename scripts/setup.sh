@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 
 packages=(cmake g++ make qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql
           libqt6sql6-odbc unixodbc-dev odbc-postgresql libsqliteodbc qt6-translations-l10n
-          postgresql sqlite3 fonts-dejavu-core fonts-dejavu-extra poppler-utils)
+          postgresql sqlite3 fonts-dejavu-core fonts-dejavu-extra poppler-utils tzdata)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -15,5 +15,10 @@ if [ -z "${KT410_TEST_PG:-}" ] && [ -f scripts/pg-test-cluster.sh ]; then
 fi
 trap cleanup EXIT
 
+# The clients run in a time zone other than the test cluster's (UTC), so
+# that date-times shifted between the two are caught; PGTZ would hide it.
+export TZ="${KT410_TEST_TZ:-America/Argentina/Buenos_Aires}"
+unset PGTZ
+
 cd build
 ctest --output-on-failure -j"$(nproc)" "$@"

@@ -23,9 +23,43 @@ ErrorReporter& ErrorReporter::instance() {
     return reporter;
 }
 
+// What the operator reads for the failures he can act on: what happened and
+// what to do, then the database's own text. Other failures show that text alone.
+QString OperatorText(const DataError& error) {
+    QString text;
+    switch (error.number()) {
+    case DataError::DatabaseBusy:
+        text = QStringLiteral("La base de datos está ocupada o bloqueada por otro programa u otro "
+                              "operador. Espere unos segundos y elija Reintentar; si sigue "
+                              "bloqueada, cierre el otro programa que la usa.");
+        break;
+    case DataError::ConnectionLost:
+        text = QStringLiteral("Se perdió la conexión con el servidor de la base de datos: lo que "
+                              "se estaba grabando no se grabó. Cuando el servidor vuelva a estar "
+                              "disponible elija Reintentar: la próxima operación se conecta de "
+                              "nuevo.");
+        break;
+    case DataError::DiskFull:
+        text = QStringLiteral("El disco de la base de datos está lleno: no se grabó nada. Libere "
+                              "espacio en ese disco y elija Reintentar.");
+        break;
+    case DataError::ReadOnly:
+        text = QStringLiteral("La base de datos es de solo lectura: no se grabó nada. Pida "
+                              "permiso de escritura sobre la base de datos (o su carpeta) y "
+                              "vuelva a intentarlo.");
+        break;
+    default:
+        return error.description();
+    }
+    const QString own = error.description().simplified();
+    if (!own.isEmpty())
+        text += QStringLiteral("\n\nDetalle: ") + own;
+    return text;
+}
+
 int ErrorReporter::ReportError(const std::exception& error, const QString& procedure) {
     if (auto* data = dynamic_cast<const DataError*>(&error))
-        return Dialogs::get().errorReport(data->number(), data->description(), procedure);
+        return Dialogs::get().errorReport(data->number(), OperatorText(*data), procedure);
     return Dialogs::get().errorReport(ProgramFailure, QString::fromUtf8(error.what()), procedure);
 }
 

@@ -14,7 +14,7 @@ public:
 
     // Shows the error (number, text, procedure) with Reintentar / Ignorar /
     // Anular and answers 4 (retry), 5 (go on) or 3 (leave). A DataError shows
-    // its number and text; any other failure shows number 5 and its what().
+    // its number and OperatorText; any other failure number 5 and its what().
     int ReportError(const std::exception& error, const QString& procedure);
     void PrepareErrorHandling(bool flag); // nothing to prepare: accepted and ignored
 
@@ -52,6 +52,13 @@ public:
 private:
     ErrorReporter() = default;
 };
+
+// The text ReportError shows for a data error: for the failures an operator
+// can act on (busy, connection lost, disk full, read-only) a Spanish
+// sentence saying what happened and what to do, followed by the database's
+// own text; for any other, the database's text.
+class DataError;
+QString OperatorText(const DataError& error);
 
 // Runs the steps of a procedure under ReportError: a failing step is reported
 // under the procedure's name; retry runs it again, go-on goes on with the next

@@ -5,21 +5,26 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
+#include <algorithm>
 #include <optional>
 #include <stdexcept>
 #include <vector>
 
-// The file is kept as text lines, each with its own line break, so that a
-// write changes only the one line it must and leaves comments, other keys,
-// blank lines and line endings as they were. Files are UTF-8; a file that is
-// not valid UTF-8 (written by an older tool) is read and written back as
-// Latin-1, which keeps its bytes unchanged.
+// The file is kept as text lines, each with its own line break and its own
+// bytes, so that a write changes only the one line it must and leaves
+// comments, other keys, blank lines and line endings byte for byte as they
+// were. Each line is read as UTF-8 when it is valid UTF-8, else as Latin-1
+// (files of older tools). A line the program writes goes in the file's
+// encoding: Latin-1 in a Latin-1 file when the line fits in it, else UTF-8,
+// so that a name Latin-1 cannot hold is written and read back whole.
 
 namespace {
 
 struct Line {
     QString text;
-    QString end; // "\n", "\r\n" or "" (last line without a break)
+    QString end;        // "\n", "\r\n" or "" (last line without a break)
+    QByteArray raw;     // the line's bytes as read, without its break
+    bool edited = true; // written from text (new or changed line)
 };
 
 struct IniText {
@@ -39,41 +44,64 @@ struct IniText {
 
 const QByteArray kBom("\xEF\xBB\xBF");
 
+// A line the program writes.
+Line NewLine(const QString& text, const QString& end) {
+    Line line;
+    line.text = text;
+    line.end = end;
+    return line;
+}
+
+Line ReadLine(const QByteArray& raw, const char* end) {
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(raw);
+    const bool latin1 = utf8.hasError();
+    if (latin1)
+        text = QString::fromLatin1(raw);
+    return {text, QString::fromLatin1(end), raw, false};
+}
+
 IniText Parse(QByteArray bytes) {
     IniText ini;
     if (bytes.startsWith(kBom)) {
         ini.bom = true;
         bytes.remove(0, kBom.size());
     }
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(bytes);
-    if (utf8.hasError()) {
-        ini.latin1 = true;
-        text = QString::fromLatin1(bytes);
-    }
     qsizetype pos = 0;
-    while (pos < text.size()) {
-        const qsizetype nl = text.indexOf(u'\n', pos);
+    while (pos < bytes.size()) {
+        const qsizetype nl = bytes.indexOf('\n', pos);
         if (nl < 0) {
-            ini.lines.push_back({text.mid(pos), {}});
+            ini.lines.push_back(ReadLine(bytes.mid(pos), ""));
             break;
         }
-        const bool crlf = nl > pos && text[nl - 1] == u'\r';
+        const bool crlf = nl > pos && bytes[nl - 1] == '\r';
         const qsizetype contentEnd = crlf ? nl - 1 : nl;
-        ini.lines.push_back({text.mid(pos, contentEnd - pos),
-                             crlf ? QStringLiteral("\r\n") : QStringLiteral("\n")});
+        ini.lines.push_back(ReadLine(bytes.mid(pos, contentEnd - pos), crlf ? "\r\n" : "\n"));
         pos = nl + 1;
     }
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString whole = utf8.decode(bytes);
+    ini.latin1 = utf8.hasError();
     return ini;
 }
 
+bool FitsLatin1(const QString& text) {
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x100; });
+}
+
 QByteArray Serialize(const IniText& ini) {
-    QString text;
-    for (const Line& l : ini.lines)
-        text += l.text + l.end;
-    QByteArray bytes = ini.latin1 ? text.toLatin1() : text.toUtf8();
+    QByteArray bytes;
     if (ini.bom)
-        bytes.prepend(kBom);
+        bytes += kBom;
+    for (const Line& l : ini.lines) {
+        if (!l.edited)
+            bytes += l.raw;
+        else if (ini.latin1 && FitsLatin1(l.text))
+            bytes += l.text.toLatin1();
+        else
+            bytes += l.text.toUtf8();
+        bytes += l.end.toLatin1();
+    }
     return bytes;
 }
 
@@ -216,6 +244,7 @@ void IniStore::WriteKey(const QString& file, const QString& section, const QStri
     const QString newEntry = key.trimmed() + u'=' + value;
     const Position p = Find(ini, section.trimmed(), key.trimmed());
     if (p.entry >= 0) {
+        ini.lines[p.entry].edited = true;
         QString& text = ini.lines[p.entry].text;
         qsizetype valueStart = text.indexOf(u'=') + 1;
         while (valueStart < text.size() && (text[valueStart] == u' ' || text[valueStart] == u'\t'))
@@ -225,25 +254,32 @@ void IniStore::WriteKey(const QString& file, const QString& section, const QStri
         Line& after = ini.lines[p.lastLine];
         if (after.end.isEmpty())
             after.end = br;
-        ini.lines.insert(ini.lines.begin() + p.lastLine + 1, Line{newEntry, br});
+        ini.lines.insert(ini.lines.begin() + p.lastLine + 1, NewLine(newEntry, br));
     } else {
         if (!ini.lines.empty()) {
             if (ini.lines.back().end.isEmpty())
                 ini.lines.back().end = br;
             if (!ini.lines.back().text.trimmed().isEmpty())
-                ini.lines.push_back({QString(), br});
+                ini.lines.push_back(NewLine(QString(), br));
         }
-        ini.lines.push_back({u'[' + section.trimmed() + u']', br});
-        ini.lines.push_back({newEntry, br});
+        ini.lines.push_back(NewLine(u'[' + section.trimmed() + u']', br));
+        ini.lines.push_back(NewLine(newEntry, br));
     }
 
     const QString folder = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(folder))
         Fail(QStringLiteral("No se puede crear la carpeta"), folder, QString());
+    // Unbuffered, so that a write the disk cannot take (full) fails here and
+    // the file is never replaced by a short one.
     QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly))
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         Fail(QStringLiteral("No se puede escribir el archivo"), path, out.errorString());
     const QByteArray bytes = Serialize(ini);
-    if (out.write(bytes) != bytes.size() || !out.commit())
+    if (out.write(bytes) != bytes.size()) {
+        const QString why = out.errorString();
+        out.cancelWriting();
+        Fail(QStringLiteral("No se puede escribir el archivo"), path, why);
+    }
+    if (!out.commit())
         Fail(QStringLiteral("No se puede escribir el archivo"), path, out.errorString());
 }

@@ -7,7 +7,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <cstdio>
@@ -95,39 +94,51 @@ QString SessionInfo::ConnectionText() const {
     return QStringLiteral("@Server=%1;@DbName=%2;@Usuario=%3;").arg(server, database, user);
 }
 
+namespace {
+void cannotOpen(const QString& database, const std::exception& error) {
+    const auto* data = dynamic_cast<const DataError*>(&error);
+    const QString why = data ? data->description() : QString::fromUtf8(error.what());
+    printLine(stderr, database.isEmpty()
+                          ? QStringLiteral("kt410: no se pudo abrir la base de datos: %1").arg(why)
+                          : QStringLiteral("kt410: no se pudo abrir la base de datos \"%1\": %2")
+                                .arg(database, why));
+}
+} // namespace
+
 // The two values the suite passes (0, 3) select nothing here: every
 // connection is opened the same way.
 void SessionInfo::Connect(int, int) {
     connection_.reset();
-    const bool embedded = server.trimmed().isEmpty() && database.trimmed().isEmpty();
-    ConnectionValues values{server.trimmed(), database.trimmed(), user, password};
-    bool created = false;
     try {
-        if (embedded) {
-            values.database = DbAdmin::DefaultDatabasePath();
-            created = !QFileInfo::exists(values.database);
-            QDir().mkpath(QFileInfo(values.database).absolutePath());
-        }
-        auto connection = created ? Connection::create(values) : Connection::open(values);
-        if (created) {
-            DbAdmin::CreateSchema(*connection);
-            DbAdmin::LoadDemo(*connection);
-        }
+        connection_ = Connection::open({server.trimmed(), database.trimmed(), user, password});
+        closeAtApplicationEnd();
+    } catch (const std::exception& error) {
+        cannotOpen(database.trimmed(), error);
+    }
+}
+
+void SessionInfo::ConnectDefault() {
+    connection_.reset();
+    const QString path = DbAdmin::DefaultDatabasePath();
+    try {
+        if (!QFileInfo::exists(path))
+            DbAdmin::CreateDefaultDatabase(path);
+        auto connection = Connection::open({QStringLiteral("sqlite"), path, user, password});
+        const QString missing = DbAdmin::MissingPieces(*connection);
+        if (!missing.isEmpty())
+            throw DataError(
+                DataError::DatabaseFailure,
+                QStringLiteral("la base de datos predeterminada está incompleta (%1); quizás se "
+                               "interrumpió su creación. Bórrela o cámbiele el nombre y vuelva a "
+                               "iniciar el programa: se creará de nuevo con la empresa de "
+                               "demostración.")
+                    .arg(missing));
         connection_ = std::move(connection);
         closeAtApplicationEnd();
-        if (embedded) {
-            database = values.database;
-            printLine(stdout, QStringLiteral("kt410: base de datos %1").arg(values.database));
-        }
+        database = path;
+        printLine(stdout, QStringLiteral("kt410: base de datos %1").arg(path));
     } catch (const std::exception& error) {
-        // A half-made default database would be taken for a good one next time.
-        if (created)
-            QFile::remove(values.database);
-        QString reason = QString::fromUtf8(error.what());
-        if (!password.isEmpty())
-            reason.replace(password, QStringLiteral("****"));
-        printLine(stderr, QStringLiteral("kt410: no se pudo abrir la base de datos \"%1\": %2")
-                              .arg(values.database, reason));
+        cannotOpen(path, error);
     }
 }
 

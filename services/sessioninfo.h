@@ -21,11 +21,14 @@ public:
     QString ConnectionText() const;
 
     // Opens the connection with the values above (options and mode select
-    // nothing). With no server and no database, the embedded default (a
-    // SQLite file in the user's data folder, created with schema and demo data
-    // on first start, its path printed on standard output). On failure prints
-    // why on standard error (never the password) and leaves Connected() false.
+    // nothing). On failure prints why on standard error (never the password)
+    // and leaves Connected() false.
     void Connect(int options = 0, int mode = 3);
+    // Opens the embedded default, as Connect does: a SQLite file in the
+    // user's data folder, created complete with schema and demo data on first
+    // start, its path printed on standard output and kept as the database. A
+    // file there that lacks what the program needs is refused, with what to do.
+    void ConnectDefault();
     bool Connected() const { return connection_ != nullptr; }
     ::Connection& Connection(); // throws DataError when not connected
     void Disconnect();

@@ -119,9 +119,9 @@ ErrorReportBox::ErrorReportBox(int number, const QString& description, const QSt
     setTextFormat(Qt::PlainText);
     setText(QStringLiteral("Error %1").arg(number));
     setInformativeText(description + QStringLiteral("\n\nProcedimiento: ") + procedure);
-    retry_ = addButton(QStringLiteral("Reintentar"), QMessageBox::AcceptRole);
-    goOn_ = addButton(QStringLiteral("Ignorar"), QMessageBox::ActionRole);
-    leave_ = addButton(QStringLiteral("Anular"), QMessageBox::RejectRole);
+    retry_ = addButton(QStringLiteral("&Reintentar"), QMessageBox::AcceptRole);
+    goOn_ = addButton(QStringLiteral("&Ignorar"), QMessageBox::ActionRole);
+    leave_ = addButton(QStringLiteral("&Anular"), QMessageBox::RejectRole);
     // Leaving the procedure is the safe answer for a reflex Enter too.
     setDefaultButton(static_cast<QPushButton*>(leave_));
     setEscapeButton(leave_);

@@ -6,11 +6,19 @@
 #include "systemparams.h"
 #include "testdb.h"
 
+#include "connection.h"
+#include "dbadmin.h"
+
 #include <QApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QWidget>
 #include <cstdio>
 #include <stdexcept>
@@ -46,14 +54,37 @@ Run startProgram(const QStringList& arguments, const QProcessEnvironment& extra 
             QString::fromUtf8(process.readAllStandardError())};
 }
 
-// A database file with the schema and the parameters start-up reads.
-QString databaseWith(const QString& upper, const QString& period) {
-    auto connection = TestDb::create(TestDb::Kind::Sqlite, false);
+// A database with the schema and the parameters start-up reads.
+ConnectionValues databaseWith(const QString& upper, const QString& period,
+                              TestDb::Kind kind = TestDb::Kind::Sqlite) {
+    auto connection = TestDb::create(kind, false);
     const QString sql = QStringLiteral("INSERT INTO TA_PARAMETROS (NOMBRE, VALOR) VALUES (?, ?)");
     connection->execute(sql, {QStringLiteral("ESCRIBE_SOLO_MAYUSCULAS"), upper});
     connection->execute(sql, {QStringLiteral("PERIODO"), period});
-    return connection->values().database;
+    return connection->values();
 }
+
+// A home of its own, so that the embedded default database starts absent.
+struct Home {
+    QTemporaryDir dir;
+    QProcessEnvironment env() const {
+        QProcessEnvironment e;
+        e.insert(QStringLiteral("HOME"), dir.path());
+        e.insert(QStringLiteral("XDG_DATA_HOME"), dataFolder());
+        e.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.path() + QStringLiteral("/config"));
+        return e;
+    }
+    QString dataFolder() const { return dir.path() + QStringLiteral("/data"); }
+    QString defaultDatabase() const { return dataFolder() + QStringLiteral("/kt410/kt410.sqlite"); }
+    // Every file the program may have left in the home.
+    QStringList files() const {
+        QStringList found;
+        QDirIterator it(dir.path(), QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            found << it.next();
+        return found;
+    }
+};
 
 } // namespace
 
@@ -68,6 +99,12 @@ private slots:
     void failedConnectionEndsTheProgram_data();
     void failedConnectionEndsTheProgram();
     void connectedSessionSkipsTheCommandLine();
+    void badCommandLineEndsLikeAFailedConnection_data();
+    void badCommandLineEndsLikeAFailedConnection();
+    void unusableDefaultDatabaseIsRefused_data();
+    void unusableDefaultDatabaseIsRefused();
+    void killedFirstStartLeavesNoHalfMadeDatabase();
+    void odbcDataSourceFromTheCommandLine();
     void iniContable_data();
     void iniContable();
     void prepararVentana();
@@ -123,7 +160,7 @@ void TestStartup::keyWithoutTerminatorFails() {
 }
 
 void TestStartup::commandLineOpensTheSession() {
-    const QString file = databaseWith(QStringLiteral("si"), QStringLiteral("2024"));
+    const QString file = databaseWith(QStringLiteral("si"), QStringLiteral("2024")).database;
     const Run run = startProgram({QStringLiteral("@server=sqlite;@DBNAME=%1;").arg(file),
                                   QStringLiteral("@Usuario= ANA ;@Menu=M;")});
     QVERIFY2(run.exitCode == 0, qPrintable(run.err));
@@ -186,6 +223,111 @@ void TestStartup::connectedSessionSkipsTheCommandLine() {
     }
     SetEndProgramHandler({});
     QCOMPARE(PeriodoActual, QStringLiteral("2031"));
+}
+
+void TestStartup::badCommandLineEndsLikeAFailedConnection_data() {
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("said"); // part of the message on standard error
+    QTest::newRow("user and password only") << "@Usuario=ANA;@Password=secreto;"
+                                            << "no se pudo abrir la base de datos";
+    QTest::newRow("database without closing ;") << "@Server=sqlite;@DbName=/tmp/conta.db"
+                                                << "la clave @DbName";
+    QTest::newRow("password without closing ;") << "@Server=pg:nowhere;@DbName=X;@Password=secreto"
+                                                << "no termina en \";\"";
+    QTest::newRow("one-letter password") << "@Server=pg:127.0.0.1:1;@DbName=CONTA;@Password=a;"
+                                         << "no se pudo abrir la base de datos \"CONTA\"";
+    QTest::newRow("unknown server form") << "@Server=mssql:host;@DbName=C;@Password=e;"
+                                         << "use sqlite, pg:SERVIDOR[:PUERTO] u odbc:ORIGEN.";
+}
+
+// Only a command line without any connection key opens the embedded default;
+// one that cannot be read or opened ends with a message on standard error and
+// exit code 1, before anything is shown or written.
+void TestStartup::badCommandLineEndsLikeAFailedConnection() {
+    QFETCH(QString, line);
+    QFETCH(QString, said);
+    const Home home;
+    const Run run = startProgram({line}, home.env());
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains(QStringLiteral("kt410: ")), qPrintable(run.err));
+    QVERIFY2(run.err.contains(said), qPrintable(run.err));
+    QVERIFY2(!run.err.contains(QLatin1String("secreto")), qPrintable(run.err));
+    QVERIFY2(!run.err.contains(QLatin1String("****")), qPrintable(run.err));
+    QVERIFY(!run.out.contains(QStringLiteral("mayusculas")));
+    QCOMPARE(home.files(), QStringList());
+}
+
+void TestStartup::unusableDefaultDatabaseIsRefused_data() {
+    QTest::addColumn<bool>("schema");
+    QTest::newRow("empty file") << false;
+    QTest::newRow("schema without parameters") << true;
+}
+
+// A default database a killed start left half made is not worked on: the
+// start says so and what to do, and leaves the file for the user.
+void TestStartup::unusableDefaultDatabaseIsRefused() {
+    QFETCH(bool, schema);
+    const Home home;
+    QVERIFY(QDir().mkpath(QFileInfo(home.defaultDatabase()).absolutePath()));
+    if (schema) {
+        auto c = Connection::create({QStringLiteral("sqlite"), home.defaultDatabase(), {}, {}});
+        DbAdmin::CreateSchema(*c);
+    } else {
+        QFile empty(home.defaultDatabase());
+        QVERIFY(empty.open(QIODevice::WriteOnly));
+    }
+    const qint64 size = QFileInfo(home.defaultDatabase()).size();
+    const Run run = startProgram({}, home.env());
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains(QStringLiteral("está incompleta")), qPrintable(run.err));
+    QVERIFY2(run.err.contains(QStringLiteral("Bórrela o cámbiele el nombre")), qPrintable(run.err));
+    QVERIFY2(run.err.contains(home.defaultDatabase()), qPrintable(run.err));
+    QCOMPARE(QFileInfo(home.defaultDatabase()).size(), size);
+}
+
+// However early a first start is killed, the next start works.
+void TestStartup::killedFirstStartLeavesNoHalfMadeDatabase() {
+    for (int delay : {0, 2, 5, 10, 20, 40, 80}) {
+        const Home home;
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("KT410_STARTUP_CHILD"), QStringLiteral("1"));
+        const QProcessEnvironment own = home.env();
+        for (const QString& key : own.keys())
+            env.insert(key, own.value(key));
+        process.setProcessEnvironment(env);
+        process.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(process.waitForStarted());
+        // From the moment the first file of the database shows.
+        QElapsedTimer waited;
+        waited.start();
+        while (home.files().isEmpty() && process.state() == QProcess::Running &&
+               waited.elapsed() < 30000)
+            QThread::usleep(200);
+        QThread::msleep(delay);
+        process.kill();
+        process.waitForFinished();
+
+        const Run next = startProgram({}, home.env());
+        QVERIFY2(next.exitCode == 0,
+                 qPrintable(QStringLiteral("después de %1 ms: %2").arg(delay).arg(next.err)));
+        QVERIFY(next.out.contains(QStringLiteral("periodo=")));
+    }
+}
+
+// "@Server=odbc:DSN" connects through the data source of that name.
+void TestStartup::odbcDataSourceFromTheCommandLine() {
+    const QString dsn = qEnvironmentVariable("KT410_TEST_ODBC_DSN");
+    if (!TestDb::available(TestDb::Kind::Postgres) || dsn.isEmpty())
+        QSKIP("KT410_TEST_PG or KT410_TEST_ODBC_DSN is not set");
+    const ConnectionValues db =
+        databaseWith(QStringLiteral("SI"), QStringLiteral("2027"), TestDb::Kind::Postgres);
+    const Run run = startProgram({QStringLiteral("@Server=odbc:%1;@DbName=%2;@Usuario=%3;"
+                                                 "@Password=%4;")
+                                      .arg(dsn, db.database, db.user, db.password)});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QCOMPARE(run.out.trimmed(),
+             QStringLiteral("mayusculas=1 periodo=2027 usuario=%1 menu=").arg(db.user));
 }
 
 void TestStartup::iniContable_data() {

@@ -2,8 +2,13 @@
 
 #include "dialect.h"
 
+#include "sqlerrors.h"
+
+#include <QDateTime>
 #include <QFile>
+#include <QSqlError>
 #include <QTemporaryDir>
+#include <QTimeZone>
 
 using namespace testdata;
 
@@ -36,6 +41,20 @@ private slots:
 
     void boundValuesAreStoredAsTyped_data() { addKindRows(); }
     void boundValuesAreStoredAsTyped();
+
+    void dateTimesRoundTripWhateverTheZones_data() { addKindRows(); }
+    void dateTimesRoundTripWhateverTheZones();
+    void odbcDataSourceName();
+    void passwordsNeverGarbleMessages();
+    void maskPasswords_data();
+    void maskPasswords();
+    void commonFailuresAreNamed_data();
+    void commonFailuresAreNamed();
+    void readOnlyDatabaseIsNamed();
+    void lostConnectionIsSaidThenReopened_data();
+    void lostConnectionIsSaidThenReopened();
+    void refusedStatementLeavesNoWarning_data();
+    void refusedStatementLeavesNoWarning();
 };
 
 void TestConnection::badValuesGiveClearErrors_data() {
@@ -43,9 +62,10 @@ void TestConnection::badValuesGiveClearErrors_data() {
     QTest::addColumn<QString>("database");
     QTest::addColumn<QString>("expected"); // part of the message
 
-    QTest::newRow("unknown kind") << "mysql:host"
-                                  << "db"
-                                  << "no es válido";
+    QTest::newRow("unknown kind")
+        << "mysql:host"
+        << "db"
+        << "no es válido: use sqlite, pg:SERVIDOR[:PUERTO] u odbc:ORIGEN.";
     QTest::newRow("sqlite without file name") << ""
                                               << ""
                                               << "Falta el nombre";
@@ -90,6 +110,8 @@ void TestConnection::badValuesGiveClearErrors() {
         QCOMPARE(e.number(), int(DataError::DatabaseFailure));
         QVERIFY2(e.description().contains(expected), qPrintable(e.description()));
         QVERIFY(!e.description().contains(password));
+        // The command line cannot carry a connect string: it is never offered.
+        QVERIFY(!e.description().contains(QLatin1String("DRIVER")));
     }
 }
 
@@ -333,6 +355,278 @@ void TestConnection::boundValuesAreStoredAsTyped() {
     QVERIFY(
         c.scalar(QStringLiteral("SELECT name FROM parent WHERE code = ?"), {QStringLiteral("none")})
             .isNull());
+}
+
+// A stamp written and read back is the same wall-clock time, and a statement
+// finds the row by the value read (as the optimistic checks do), even when
+// the server's session sits in another zone than the client.
+void TestConnection::dateTimesRoundTripWhateverTheZones() {
+    KT_FRESH_DB(f);
+    Connection& c = f.db();
+    if (Kind(kind) != Kind::Sqlite) {
+        const int local = QDateTime::currentDateTime().offsetFromUtc();
+        c.execute(local == 9 * 3600 ? QStringLiteral("SET TIME ZONE 'UTC'")
+                                    : QStringLiteral("SET TIME ZONE 'Asia/Tokyo'"));
+    }
+    const QDateTime stamp(QDate(2026, 12, 13), QTime(10, 20, 30, 450));
+    c.execute(QStringLiteral("INSERT INTO parent (code, born) VALUES (?, ?)"),
+              {QStringLiteral("A"), stamp});
+    const QDateTime read =
+        c.scalar(QStringLiteral("SELECT born FROM parent WHERE code = ?"), {QStringLiteral("A")})
+            .toDateTime();
+    QCOMPARE(read.date(), stamp.date());
+    QCOMPARE(read.time(), stamp.time());
+    QCOMPARE(c.scalar(QStringLiteral("SELECT COUNT(*) FROM parent WHERE born = ?"), {read}).toInt(),
+             1);
+    const QString text = c.scalar(Kind(kind) == Kind::Sqlite
+                                      ? QStringLiteral("SELECT born FROM parent")
+                                      : QStringLiteral("SELECT CAST(born AS VARCHAR) FROM parent"))
+                             .toString();
+    // Stored as the wall-clock time given (PostgreSQL drops the last zero).
+    QCOMPARE(text, Kind(kind) == Kind::Sqlite ? QStringLiteral("2026-12-13 10:20:30.450")
+                                              : QStringLiteral("2026-12-13 10:20:30.45"));
+}
+
+// "odbc:NAME" reaches the data source of that name (a real odbc.ini entry
+// pointing at the test cluster), with the database, user and password given.
+void TestConnection::odbcDataSourceName() {
+    const PgServer pg = PgServer::fromEnvironment();
+    const QString dsn = qEnvironmentVariable("KT410_TEST_ODBC_DSN");
+    if (!pg.valid() || dsn.isEmpty())
+        QSKIP("KT410_TEST_PG or KT410_TEST_ODBC_DSN is not set");
+    const QString name = SharedPgDatabase::name();
+    auto c = Connection::open({QStringLiteral("odbc:") + dsn, name, pg.user, pg.password});
+    QCOMPARE(c->kind(), DbKind::Postgres);
+    QCOMPARE(c->scalar(QStringLiteral("SELECT current_database()")).toString(), name);
+    QCOMPARE(c->scalar(QStringLiteral("SELECT current_user")).toString(), pg.user);
+
+    // A wrong password is refused without showing it.
+    try {
+        Connection::open({QStringLiteral("odbc:") + dsn, name, pg.user, QStringLiteral("x;y")});
+        QFAIL("opened with a wrong password");
+    } catch (const DataError& e) {
+        QVERIFY2(e.description().contains(QLatin1String("No se pudo abrir")),
+                 qPrintable(e.description()));
+        QVERIFY(!e.description().contains(QLatin1String("x;y")));
+    }
+}
+
+// One-character passwords are letters of every message: the message must
+// read as written, with nothing masked inside its words.
+void TestConnection::passwordsNeverGarbleMessages() {
+    const QList<ConnectionValues> targets = {
+        {QStringLiteral("mysql:host"), QStringLiteral("db"), QStringLiteral("u"), {}},
+        {QStringLiteral("pg:127.0.0.1:1"), QStringLiteral("base"), QStringLiteral("u"), {}},
+        {QStringLiteral("sqlite"), QStringLiteral("/sin/carpeta/base.db"), {}, {}},
+        {QStringLiteral("odbc:kt410-no-such-dsn"), QStringLiteral("base"), QStringLiteral("u"), {}},
+    };
+    for (ConnectionValues values : targets) {
+        for (const char* password : {"a", "e", "o", "s"}) {
+            values.password = QString::fromLatin1(password);
+            try {
+                Connection::open(values);
+                QFAIL("the connection opened");
+            } catch (const DataError& e) {
+                QVERIFY2(!e.description().contains(QLatin1String("****")),
+                         qPrintable(e.description()));
+                QVERIFY2(e.description().contains(QStringLiteral("no es válido")) ||
+                             e.description().contains(QStringLiteral("No se pudo abrir la base")) ||
+                             e.description().contains(QStringLiteral("No existe la base")),
+                         qPrintable(e.description()));
+            }
+        }
+    }
+}
+
+void TestConnection::maskPasswords_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("masked");
+    QTest::newRow("value of PWD") << "DRIVER={PostgreSQL};PWD=a;UID=ana"
+                                  << "DRIVER={PostgreSQL};PWD=****;UID=ana";
+    QTest::newRow("braced with ; and }}") << "pwd = {x;y}}z};DATABASE=c"
+                                          << "pwd = ****;DATABASE=c";
+    QTest::newRow("libpq's password=") << "host=h password=a dbname=c"
+                                       << "host=h password=****";
+    QTest::newRow("words keep their letters") << "No se pudo abrir la base de datos"
+                                              << "No se pudo abrir la base de datos";
+}
+
+void TestConnection::maskPasswords() {
+    QFETCH(QString, text);
+    QFETCH(QString, masked);
+    QCOMPARE(MaskPasswords(text), masked);
+}
+
+void TestConnection::commonFailuresAreNamed_data() {
+    QTest::addColumn<QString>("native");
+    QTest::addColumn<QString>("state"); // ODBC's SQLSTATE
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("number");
+    QTest::newRow("sqlite busy") << "5"
+                                 << ""
+                                 << "database is locked" << 3260;
+    QTest::newRow("sqlite locked table") << "6"
+                                         << ""
+                                         << "database table is locked" << 3260;
+    QTest::newRow("sqlite busy, extended") << "517"
+                                           << ""
+                                           << "database is locked" << 3260;
+    QTest::newRow("sqlite full") << "13"
+                                 << ""
+                                 << "database or disk is full" << 3026;
+    QTest::newRow("sqlite read-only") << "8"
+                                      << ""
+                                      << "attempt to write a readonly database" << 3027;
+    QTest::newRow("sqlite read-only, extended") << "1032"
+                                                << ""
+                                                << "readonly" << 3027;
+    QTest::newRow("pg lock timeout") << "55P03"
+                                     << ""
+                                     << "canceling statement" << 3260;
+    QTest::newRow("pg deadlock") << "40P01"
+                                 << ""
+                                 << "deadlock detected" << 3260;
+    QTest::newRow("pg disk full") << "53100"
+                                  << ""
+                                  << "could not extend file" << 3026;
+    QTest::newRow("pg read-only") << "25006"
+                                  << ""
+                                  << "cannot execute UPDATE" << 3027;
+    QTest::newRow("pg shut down") << "57P01"
+                                  << ""
+                                  << "terminating connection" << 3151;
+    QTest::newRow("pg connection gone") << ""
+                                        << ""
+                                        << "server closed the connection unexpectedly" << 3151;
+    QTest::newRow("odbc link failure") << "35"
+                                       << "08S01"
+                                       << "Could not send Query" << 3151;
+    QTest::newRow("sqlite other") << "1"
+                                  << ""
+                                  << "no such table: x" << 3146;
+    QTest::newRow("pg unique key") << "23505"
+                                   << ""
+                                   << "duplicate key" << 3146;
+}
+
+void TestConnection::commonFailuresAreNamed() {
+    QFETCH(QString, native);
+    QFETCH(QString, state);
+    QFETCH(QString, text);
+    QFETCH(int, number);
+    const DataError e =
+        toDataError(QSqlError(QString(), text, QSqlError::StatementError, native), state);
+    QCOMPARE(e.number(), number);
+    QCOMPARE(e.description(), text); // the database's own text is kept
+}
+
+void TestConnection::readOnlyDatabaseIsNamed() {
+    QTemporaryDir dir;
+    auto c = Connection::create({{}, dir.filePath(QStringLiteral("ro.db")), {}, {}});
+    c->execute(QStringLiteral("CREATE TABLE t (a INTEGER)"));
+    c->execute(QStringLiteral("PRAGMA query_only = 1"));
+    KT_EXPECT_ERROR(DataError::ReadOnly, c->execute(QStringLiteral("INSERT INTO t VALUES (1)")));
+}
+
+namespace {
+// Ends the server process of a connection, as a restart of the server would.
+void dropServerSide(Connection& victim, Connection& other) {
+    const QVariant pid = victim.scalar(QStringLiteral("SELECT pg_backend_pid()"));
+    other.execute(QStringLiteral("SELECT pg_terminate_backend(CAST(? AS INTEGER))"), {pid.toInt()});
+    QTRY_VERIFY(other
+                    .scalar(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE pid = "
+                                           "CAST(? AS INTEGER)"),
+                            {pid.toInt()})
+                    .toInt() == 0);
+}
+} // namespace
+
+void TestConnection::lostConnectionIsSaidThenReopened_data() {
+    QTest::addColumn<int>("kind");
+    QTest::newRow("postgres") << int(Kind::Postgres);
+    QTest::newRow("odbc") << int(Kind::Odbc);
+}
+
+void TestConnection::lostConnectionIsSaidThenReopened() {
+    KT_FRESH_DB(f);
+    Connection& c = f.db();
+    Connection& other = f.another();
+    const QString insert = QStringLiteral("INSERT INTO parent (code) VALUES (?)");
+    const QString count = QStringLiteral("SELECT COUNT(*) FROM parent");
+
+    dropServerSide(c, other);
+    KT_EXPECT_ERROR(DataError::ConnectionLost, c.execute(insert, {QStringLiteral("A")}));
+    c.execute(insert, {QStringLiteral("B")}); // connected again
+    QCOMPARE(other.scalar(count).toInt(), 1);
+
+    // Lost inside a transaction: nothing of it is written, and the
+    // connection comes back once the transaction is over.
+    c.begin();
+    c.execute(insert, {QStringLiteral("C")});
+    dropServerSide(c, other);
+    KT_EXPECT_ERROR(DataError::ConnectionLost, c.execute(insert, {QStringLiteral("D")}));
+    KT_EXPECT_ERROR(DataError::ConnectionLost, c.execute(insert, {QStringLiteral("E")}));
+    KT_EXPECT_ERROR(DataError::ConnectionLost, c.commit());
+    QVERIFY(!c.inTransaction());
+    QCOMPARE(c.scalar(count).toInt(), 1);
+    {
+        Transaction t(c);
+        c.execute(insert, {QStringLiteral("F")});
+        t.commit();
+    }
+    QCOMPARE(other.scalar(count).toInt(), 2);
+}
+
+namespace {
+QStringList& capturedWarnings() {
+    static QStringList warnings;
+    return warnings;
+}
+void captureWarning(QtMsgType type, const QMessageLogContext&, const QString& text) {
+    if (type != QtDebugMsg && type != QtInfoMsg)
+        capturedWarnings() << text;
+}
+} // namespace
+
+// Qt's ODBC driver warns of every failed statement itself.
+void TestConnection::refusedStatementLeavesNoWarning_data() {
+    QTest::addColumn<int>("kind");
+    QTest::newRow("sqlite") << int(Kind::Sqlite);
+    QTest::newRow("postgres") << int(Kind::Postgres);
+}
+
+// A refusal inside a transaction (a delete of a referred row) says nothing on
+// standard error and leaves the transaction with nothing more to run.
+void TestConnection::refusedStatementLeavesNoWarning() {
+    KT_FRESH_DB(f);
+    Connection& c = f.db();
+    c.execute(QStringLiteral("INSERT INTO parent (code) VALUES (?)"), {QStringLiteral("P")});
+    c.execute(QStringLiteral("INSERT INTO child (id, code) VALUES (?, ?)"),
+              {1, QStringLiteral("P")});
+    capturedWarnings().clear();
+    const QtMessageHandler previous = qInstallMessageHandler(captureWarning);
+    for (int i = 0; i < 2; ++i) {
+        try {
+            Transaction t(c);
+            c.execute(QStringLiteral("UPDATE parent SET name = ? WHERE code = ?"),
+                      {QStringLiteral("x"), QStringLiteral("P")});
+            c.execute(QStringLiteral("DELETE FROM parent WHERE code = ?"), {QStringLiteral("P")});
+            t.commit();
+        } catch (const DataError& e) {
+            QCOMPARE(e.number(), int(DataError::RowReferenced));
+        }
+    }
+    c.begin();
+    KT_EXPECT_ERROR(
+        DataError::RowReferenced,
+        c.execute(QStringLiteral("DELETE FROM parent WHERE code = ?"), {QStringLiteral("P")}));
+    // Nothing more runs in a transaction that failed.
+    KT_EXPECT_ERROR(DataError::DatabaseFailure,
+                    c.execute(QStringLiteral("UPDATE parent SET name = ?"), {QStringLiteral("y")}));
+    c.rollback();
+    qInstallMessageHandler(previous);
+    QVERIFY2(capturedWarnings().isEmpty(), qPrintable(capturedWarnings().join(u'\n')));
+    QVERIFY(c.scalar(QStringLiteral("SELECT name FROM parent")).isNull());
 }
 
 QTEST_GUILESS_MAIN(TestConnection)

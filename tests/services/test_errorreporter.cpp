@@ -10,6 +10,8 @@ class TestErrorReporter : public QObject {
     Q_OBJECT
 private slots:
     void reportErrorShowsNumberTextAndProcedure();
+    void commonFailuresSayWhatToDo_data();
+    void commonFailuresSayWhatToDo();
     void stepsFollowTheAnswer_data();
     void stepsFollowTheAnswer();
     void textToMoney_data();
@@ -38,6 +40,40 @@ void TestErrorReporter::reportErrorShowsNumberTextAndProcedure() {
     QCOMPARE(dialogs.calls[0].procedure, QStringLiteral("Borrar"));
     QCOMPARE(dialogs.calls[1].errorNumber, 5);
     QCOMPARE(dialogs.calls[1].procedure, QStringLiteral("Form_Load"));
+}
+
+void TestErrorReporter::commonFailuresSayWhatToDo_data() {
+    QTest::addColumn<int>("number");
+    QTest::addColumn<QString>("what"); // part of the Spanish text
+    QTest::newRow("locked") << int(DataError::DatabaseBusy) << "ocupada o bloqueada";
+    QTest::newRow("connection lost") << int(DataError::ConnectionLost) << "Se perdió la conexión";
+    QTest::newRow("disk full") << int(DataError::DiskFull)
+                               << "disco de la base de datos está lleno";
+    QTest::newRow("read-only") << int(DataError::ReadOnly) << "solo lectura";
+    QTest::newRow("any other: the database's text alone") << int(DataError::DatabaseFailure) << "";
+}
+
+// The report says what happened and what to do, then the database's text.
+void TestErrorReporter::commonFailuresSayWhatToDo() {
+    QFETCH(int, number);
+    QFETCH(QString, what);
+    auto& dialogs = ScriptedDialogs::installNew();
+    dialogs.answerError(ReportAnswer::Retry);
+    const QString own = QStringLiteral("database is locked");
+    QCOMPARE(ErrorReporter::instance().ReportError(DataError(number, own), QStringLiteral("P")),
+             int(ReportAnswer::Retry));
+    const QString shown = dialogs.calls.at(0).message.text;
+    QCOMPARE(dialogs.calls.at(0).errorNumber, number);
+    if (what.isEmpty()) {
+        QCOMPARE(shown, own);
+        return;
+    }
+    QVERIFY2(shown.contains(what), qPrintable(shown));
+    QVERIFY2(shown.contains(QLatin1String("Reintentar")) || shown.contains(QLatin1String("vuelva")),
+             qPrintable(shown));
+    QVERIFY2(shown.endsWith(QStringLiteral("Detalle: ") + own), qPrintable(shown));
+    // Without a text of the database's own, the Spanish text alone.
+    QVERIFY(!OperatorText(DataError(number, QString())).contains(QLatin1String("Detalle")));
 }
 
 // The second of three steps fails once; the answer decides what runs after it.

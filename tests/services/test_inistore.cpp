@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
@@ -166,6 +168,68 @@ private slots:
         writeFile(latin1);
         IniStore::instance().WriteKey(kFile, "Año", "Clave", "dos");
         QCOMPARE(fileBytes(), QString("; configuración\n[Año]\nClave=dos\n").toLatin1());
+    }
+
+    // A company name Latin-1 cannot hold, in a Latin-1 file: one section,
+    // read back, and every other byte as it was.
+    void nameOutsideLatin1InLatin1File() {
+        const QByteArray before = QString("; configuración\n[Año]\nClave=uno\n").toLatin1();
+        writeFile(before);
+        const QString company = QStringLiteral("ŁÓDŹ S.A.");
+        auto& ini = IniStore::instance();
+        ini.WriteKey(kFile, company, "Mostrar Treeview", "True");
+        ini.WriteKey(kFile, company, "Mostrar Treeview", "False");
+        QCOMPARE(ini.ReadKey(kFile, company, "Mostrar Treeview", "x"), QStringLiteral("False"));
+        QCOMPARE(ini.ReadKey(kFile, "Año", "Clave", "x"), QStringLiteral("uno"));
+        const QByteArray after = fileBytes();
+        QVERIFY(after.startsWith(before));
+        QCOMPARE(after.count('['), 2);
+        // A key written later in the Latin-1 part stays Latin-1.
+        ini.WriteKey(kFile, "Año", "Clave", "dúo");
+        QVERIFY(fileBytes().startsWith(QString("; configuración\n[Año]\nClave=dúo\n").toLatin1()));
+        QCOMPARE(ini.ReadKey(kFile, company, "Mostrar Treeview", "x"), QStringLiteral("False"));
+    }
+
+    // On a full disk the write fails, says so, and the file stays whole.
+    void fullDiskLeavesTheFileAsItWas() {
+        QTemporaryDir mountPoint;
+        QProcess mount;
+        mount.start(QStringLiteral("mount"),
+                    {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                     QStringLiteral("size=64k"), QStringLiteral("kt410full"), mountPoint.path()});
+        if (!mount.waitForFinished(10000) || mount.exitStatus() != QProcess::NormalExit ||
+            mount.exitCode() != 0)
+            QSKIP("no small file system can be mounted here (needs root)");
+        const auto unmount =
+            qScopeGuard([&] { QProcess::execute(QStringLiteral("umount"), {mountPoint.path()}); });
+        qputenv("XDG_CONFIG_HOME", mountPoint.path().toLocal8Bit());
+
+        QByteArray before = "; preferencias de la empresa\n[Otra]\nClave=uno\n[Empresa]\n";
+        before += "Mostrar Treeview=False\n" + QByteArray(4000, ';') + '\n';
+        {
+            QFile f(mountPoint.filePath(kFile));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QCOMPARE(f.write(before), before.size());
+        }
+        // Fill what is left of the disk.
+        QFile filler(mountPoint.filePath(QStringLiteral("relleno")));
+        QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        const QByteArray block(1024, 'x');
+        while (filler.write(block) == block.size()) {
+        }
+        filler.close();
+
+        try {
+            IniStore::instance().WriteKey(kFile, "Empresa", "Mostrar Treeview", "True");
+            QFAIL("the write on a full disk was taken for done");
+        } catch (const std::runtime_error& e) {
+            QVERIFY2(QString::fromUtf8(e.what()).contains(QLatin1String("No se puede escribir")),
+                     e.what());
+        }
+        QFile f(mountPoint.filePath(kFile));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), before);
+        QCOMPARE(QDir(mountPoint.path()).entryList(QDir::Files).size(), 2); // nothing left behind
     }
 
     void utf8MarkIsKept() {

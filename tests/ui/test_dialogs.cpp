@@ -174,9 +174,9 @@ private slots:
         QCOMPARE(box.text(), QStringLiteral("Error 3200"));
         QVERIFY(box.informativeText().contains(QStringLiteral("La cuenta tiene movimientos")));
         QVERIFY(box.informativeText().contains(QStringLiteral("ActualizarDatos")));
-        QCOMPARE(box.retryButton()->text(), QStringLiteral("Reintentar"));
-        QCOMPARE(box.goOnButton()->text(), QStringLiteral("Ignorar"));
-        QCOMPARE(box.leaveButton()->text(), QStringLiteral("Anular"));
+        QCOMPARE(box.retryButton()->text(), QStringLiteral("&Reintentar"));
+        QCOMPARE(box.goOnButton()->text(), QStringLiteral("&Ignorar"));
+        QCOMPARE(box.leaveButton()->text(), QStringLiteral("&Anular"));
         QCOMPARE(box.answer(), int(ReportAnswer::Leave)); // nothing pressed yet
         QCOMPARE(box.escapeButton(), box.leaveButton());
         box.retryButton()->click();
@@ -185,6 +185,26 @@ private slots:
         QCOMPARE(box.answer(), 5);
         box.leaveButton()->click();
         QCOMPARE(box.answer(), 3);
+    }
+
+    // Alt and the underlined letter answer the report from the keyboard.
+    void errorReportMnemonics_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("answer");
+        QTest::newRow("Alt+R retries") << int(Qt::Key_R) << int(ReportAnswer::Retry);
+        QTest::newRow("Alt+I goes on") << int(Qt::Key_I) << int(ReportAnswer::GoOn);
+        QTest::newRow("Alt+A leaves") << int(Qt::Key_A) << int(ReportAnswer::Leave);
+    }
+    void errorReportMnemonics() {
+        QFETCH(int, key);
+        QFETCH(int, answer);
+        ErrorReportBox box(3260, QStringLiteral("bloqueada"), QStringLiteral("ActualizarDatos"));
+        box.show();
+        QApplication::setActiveWindow(&box);
+        QVERIFY(QTest::qWaitForWindowActive(&box));
+        QTest::keyClick(box.windowHandle(), Qt::Key(key), Qt::AltModifier);
+        QTRY_VERIFY(box.clickedButton() != nullptr);
+        QCOMPARE(box.answer(), answer);
     }
 
     void lookupWithTheKeyboard() {
