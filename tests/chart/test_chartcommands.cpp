@@ -386,16 +386,13 @@ void TestChartCommands::closingWhileEditingAsks() {
     ChartFixture f;
     LoadChart(f);
     ChartScreen& s = f.open();
-    int ended = -1;
-    SetEndProgramHandler([&](int code) { ended = code; });
 
     TypeCode(s, QStringLiteral("110102"));
     TypeName(s, QStringLiteral("BANCO NACION"));
     f.dialogs().clear();
     f.dialogs().answerMessage(MsgAnswer::No);
-    QVERIFY(!s.close());
+    QVERIFY(!s.close()); // the program would end with ProgramEnded
     QVERIFY(s.isVisible());
-    QCOMPARE(ended, -1);
     QCOMPARE(s.txtFields[1]->text(), QStringLiteral("BANCO NACION"));
     auto messages = f.dialogs().messages();
     QCOMPARE(messages.size(), 1);
@@ -405,9 +402,14 @@ void TestChartCommands::closingWhileEditingAsks() {
     QCOMPARE(messages[0].message.title, QStringLiteral("Atención!!!"));
 
     f.dialogs().answerMessage(MsgAnswer::Yes);
-    s.close();
-    QCOMPARE(f.dialogs().messages().size(), 2);
+    int ended = -1;
+    try {
+        s.close();
+    } catch (const ProgramEnded& e) {
+        ended = e.code;
+    }
     QCOMPARE(ended, 0);
+    QCOMPARE(f.dialogs().messages().size(), 2);
     QCOMPARE(Column(f, "110102", "DESCRIPCION").toString(), QStringLiteral("BANCOS"));
 }
 
