@@ -267,11 +267,11 @@ void ChartScreen::EscribirCuenta(SaveSteps& steps) {
         }))
         return;
     if (!steps.run([&] {
-            // The empty text, never Null, when no range gives a view type.
-            QString tipoVista = QLatin1String("");
+            QString tipoVista;
             bool pideVencimiento = false;
             ObtieneVistaRangoVto(storedCode.trimmed(), nullptr, nullptr, &tipoVista,
                                  &pideVencimiento);
+            // The empty text, never Null, when no range gives a view type.
             steps.column = QStringLiteral("TipoVista");
             rs.setValue(steps.column, tipoVista.isNull() ? QString(QLatin1String("")) : tipoVista);
             steps.column = QStringLiteral("PideVencimiento");

@@ -523,7 +523,11 @@ void ChartScreen::txtFields_KeyUp(int index, int key) {
     Protegido("txtFields_KeyUp", [this] {
         FieldBox* box = txtFields[0];
         CodigoTecleado = ErrorReporter::instance().ReplaceText(box->text(), QStringLiteral("-"));
-        box->setText(FormatearCuenta(CodigoTecleado));
+        const QString formateado = FormatearCuenta(CodigoTecleado);
+        // A key that changed nothing (Ctrl+A among them) keeps the selection.
+        if (formateado == box->text())
+            return;
+        box->setText(formateado);
         box->setCursorPosition(int(box->text().trimmed().size()));
     });
 }

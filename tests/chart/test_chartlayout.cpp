@@ -392,6 +392,12 @@ void TestChartLayout::codeBoxFormatsWhileTyping() {
         QCOMPARE(box->cursorPosition(), int(box->text().size()));
     }
     QCOMPARE(s.CodigoTecleado, QStringLiteral("1101"));
+
+    // Ctrl+A selects the code, and the next digit types over it.
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(box->selectedText(), QStringLiteral("1-1-01"));
+    QTest::keyClick(box, '2');
+    QCOMPARE(box->text(), QStringLiteral("2"));
 }
 
 void TestChartLayout::minusSignStaysUntilNextCharacter() {

@@ -696,16 +696,18 @@ void TestChartSave::referredAccount() {
 // tree click after a declined delete.
 void TestChartSave::deleteActsOnTheAccountShown_data() {
     QTest::addColumn<TestDb::Kind>("kind");
-    QTest::addColumn<bool>("treeClick");
+    QTest::addColumn<QString>("road");
     for (const auto& [kind, name] : ChartFixture::kinds()) {
-        QTest::addRow("%s: after a declined reuse", name) << kind << false;
-        QTest::addRow("%s: tree click after a declined delete", name) << kind << true;
+        QTest::addRow("%s: after a declined reuse", name) << kind << "reuse declined";
+        QTest::addRow("%s: tree click after a declined delete", name) << kind << "tree click";
+        QTest::addRow("%s: another code typed, not confirmed", name) << kind << "code typed";
     }
 }
 
 void TestChartSave::deleteActsOnTheAccountShown() {
     CHART_FETCH_KIND(kind);
-    QFETCH(bool, treeClick);
+    QFETCH(QString, road);
+    const bool treeClick = road == QLatin1String("tree click");
     ChartFixture f(kind);
     LoadChart(f);
     f.addAccount({"110103", "VALORES", false, 0, false, 0, false, false, false, false, true});
@@ -736,6 +738,24 @@ void TestChartSave::deleteActsOnTheAccountShown() {
         QCOMPARE(Column(f, "110101", "Dada_De_Baja").toInt(), 1);
         QCOMPARE(CashDetailLines(f, "110101"), 1);
         QCOMPARE(Column(f, "110102", "Dada_De_Baja").toInt(), 0);
+        return;
+    }
+
+    if (road == QLatin1String("code typed")) {
+        // BANCOS typed over CAJA without Enter: neither is touched.
+        s.txtFields[0]->setFocus();
+        s.txtFields[0]->selectAll();
+        QTest::keyClicks(s.txtFields[0], "110102");
+        f.dialogs().clear();
+        Command(s, "BORRAR");
+        QCOMPARE(MessageTexts(f), QStringList{QStringLiteral("La cuenta Ingresada no es la "
+                                                             "consultada. Consúltela antes de "
+                                                             "eliminarla.")});
+        QVERIFY(s.HayError);
+        QCOMPARE(Column(f, "110101", "Dada_De_Baja").toInt(), 0);
+        QCOMPARE(Column(f, "110102", "Dada_De_Baja").toInt(), 0);
+        QCOMPARE(CashDetailLines(f, "110101"), 1);
+        QVERIFY(s.EsExistente); // CAJA still on display
         return;
     }
 
