@@ -68,20 +68,36 @@ void ChartScreen::ActBar1_Click(const QString& word) {
         EsExistente = false;
         steps.run(focusCode);
     } else if (command == QLatin1String("BORRAR")) {
+        const bool eraNuevo = EsNuevo;
+        const bool eraExistente = EsExistente;
         EsNuevo = false;
         SoloBorrar = true;
         EsExistente = false;
-        if (!steps.run([&] { ActualizarDatos(); }))
+        const bool completed = steps.run([&] { ActualizarDatos(); });
+        // A delete that was declined or refused, with the account still on
+        // display (a reset clears SoloBorrar), leaves the screen as it was:
+        // the tree click and the other commands see the account shown.
+        if (SoloBorrar) {
+            EsNuevo = eraNuevo;
+            EsExistente = eraExistente;
+            SoloBorrar = false;
+        }
+        if (!completed)
             return;
         steps.run(focusCode);
     } else if (command == QLatin1String("GRABAR")) {
         // However the save ends, the screen must not stay in saving mode:
         // the next field exit would skip the display of the typed account.
+        // A save that wrote nothing leaves the entry on display (a written
+        // one resets the screen): it stays open, so CANCELAR still abandons it.
         Grabando = true;
         const bool completed = steps.run([&] {
             if (ValidarCampos()) {
+                const bool modificado = Modificado;
                 Modificado = false;
                 ActualizarDatos();
+                if (EsNuevo || EsExistente)
+                    Modificado = modificado;
             }
         });
         Grabando = false;
@@ -105,11 +121,7 @@ void ChartScreen::ActBar1_Click(const QString& word) {
     } else if (command == QLatin1String("CERRAR")) {
         Form_Unload();
     } else if (command == QLatin1String("CANCELAR")) {
-        if (!Modificado)
-            return;
-        if (MsgBox(QStringLiteral("¿Está seguro de abandonar la carga de datos?"),
-                   MsgIcon::Exclamation, MsgButtons::YesNo, QStringLiteral("Atención!!!"),
-                   MsgAnswer::No) != MsgAnswer::Yes)
+        if (!Modificado || !ConfirmaAbandono())
             return;
         Modificado = false;
         if (!steps.run([&] { LimpiarPantalla(); }))
@@ -118,6 +130,12 @@ void ChartScreen::ActBar1_Click(const QString& word) {
             return;
         steps.run(focusCode);
     }
+}
+
+bool ChartScreen::ConfirmaAbandono() {
+    return MsgBox(QStringLiteral("¿Está seguro de abandonar la carga de datos?"),
+                  MsgIcon::Exclamation, MsgButtons::YesNo, QStringLiteral("Atención!!!"),
+                  MsgAnswer::No) == MsgAnswer::Yes;
 }
 
 void ChartScreen::NavBar1_Click(const QString& word) {

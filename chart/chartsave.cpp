@@ -75,10 +75,13 @@ struct ChartScreen::SaveSteps {
     ChartScreen& screen;
     FieldBox* box = nullptr; // the box being copied into the row
     QString column;          // the column being set outside the box copy
+    QString account;         // the account a delete acts on
     bool ended = false;
 
-    // Runs one step; false when ActualizarDatos is to end.
-    bool run(const std::function<void()>& step) {
+    // Runs one step; false when ActualizarDatos is to end. A step that may
+    // not be skipped (the write of the row) ends the procedure on a go-on
+    // answer too: going on would reset the screen as if it had been written.
+    bool run(const std::function<void()>& step, bool skippable = true) {
         if (ended)
             return false;
         for (;;) {
@@ -90,7 +93,7 @@ struct ChartScreen::SaveSteps {
                 const int answer = handle(e, data ? data->number() : 0);
                 if (answer == ReportAnswer::Retry)
                     continue;
-                if (answer == ReportAnswer::GoOn)
+                if (answer == ReportAnswer::GoOn && skippable)
                     return true;
                 end();
                 return false;
@@ -111,7 +114,7 @@ struct ChartScreen::SaveSteps {
         switch (number) {
         case DataError::RowReferenced:
             end();
-            screen.DarDeBajaEnLugarDeBorrar();
+            screen.DarDeBajaEnLugarDeBorrar(account);
             return ReportAnswer::Leave;
         case DataError::WrongType:
             end();
@@ -268,19 +271,22 @@ void ChartScreen::EscribirCuenta(SaveSteps& steps) {
             bool pideVencimiento = false;
             ObtieneVistaRangoVto(storedCode.trimmed(), nullptr, nullptr, &tipoVista,
                                  &pideVencimiento);
+            // The empty text, never Null, when no range gives a view type.
             steps.column = QStringLiteral("TipoVista");
-            rs.setValue(steps.column, tipoVista);
+            rs.setValue(steps.column, tipoVista.isNull() ? QString(QLatin1String("")) : tipoVista);
             steps.column = QStringLiteral("PideVencimiento");
             rs.setValue(steps.column, Flag(pideVencimiento));
         }))
         return;
-    if (!steps.run([&] {
-            steps.column.clear();
-            if (EsNuevo || EsExistente)
-                rs.update();
-            else if (rs.isEditing())
-                rs.cancelUpdate();
-        }))
+    if (!steps.run(
+            [&] {
+                steps.column.clear();
+                if (EsNuevo || EsExistente)
+                    rs.update();
+                else if (rs.isEditing())
+                    rs.cancelUpdate();
+            },
+            false))
         return;
 
     const int codeIndex = tools.FieldIndex(QStringLiteral("CODIGO"), txtFields);
@@ -329,6 +335,8 @@ void ChartScreen::EscribirCuenta(SaveSteps& steps) {
     });
 }
 
+// Every step acts on one account: the row set's current row, the account
+// on display whose deletion the operator confirms.
 void ChartScreen::BorrarCuenta(SaveSteps& steps) {
     SystemParams& params = SystemParams::instance();
     SessionInfo& session = SessionInfo::instance();
@@ -341,11 +349,21 @@ void ChartScreen::BorrarCuenta(SaveSteps& steps) {
                MsgIcon::Information, MsgButtons::Ok, QStringLiteral("Aviso al operador..."));
         return;
     }
+    QString& code = steps.account;
+    if (!steps.run([&] { code = rs.value(QStringLiteral("CODIGO")).toString().trimmed(); }))
+        return;
+    // A code typed over the one on display and not confirmed names another
+    // account than the row: nothing is deleted until the operator looks it up.
+    if (WithoutSeparators(txtFields[0]->text()).compare(code, Qt::CaseInsensitive) != 0) {
+        HayError = true;
+        MsgBox(QStringLiteral("La cuenta Ingresada no es la consultada. Consúltela antes de "
+                              "eliminarla."),
+               MsgIcon::Information, MsgButtons::Ok, QStringLiteral("Aviso al operador..."));
+        return;
+    }
 
     bool lower = false;
-    if (!steps.run([&] {
-            lower = params.HasLowerLevels(rs.value(QStringLiteral("CODIGO")).toString().trimmed());
-        }))
+    if (!steps.run([&] { lower = params.HasLowerLevels(code); }))
         return;
     if (lower) {
         HayError = true;
@@ -356,7 +374,7 @@ void ChartScreen::BorrarCuenta(SaveSteps& steps) {
     }
 
     bool subledger = false;
-    if (!steps.run([&] { subledger = ValidaCuentaSubD(CuentaActual); }))
+    if (!steps.run([&] { subledger = ValidaCuentaSubD(code); }))
         return;
     if (subledger) {
         MsgBox(QStringLiteral("La cuenta pertence a un rango de subdiarios"), MsgIcon::Critical,
@@ -381,7 +399,7 @@ void ChartScreen::BorrarCuenta(SaveSteps& steps) {
                                                        QStringLiteral(" WHERE ") +
                                                        d.trim(QStringLiteral("CUENTA")) +
                                                        QStringLiteral(" = ?")),
-                                  {CuentaActual.trimmed()})
+                                  {code})
                             .isNull();
         }))
         return;
@@ -398,7 +416,7 @@ void ChartScreen::BorrarCuenta(SaveSteps& steps) {
     if (!steps.run([&] {
             Transaction transaction(session.Connection());
             if (cashFlow)
-                EliminarDetalleCash(CuentaActual);
+                EliminarDetalleCash(code);
             rs.deleteRow();
             transaction.commit();
         }))
@@ -411,7 +429,10 @@ void ChartScreen::BorrarCuenta(SaveSteps& steps) {
     });
 }
 
-void ChartScreen::DarDeBajaEnLugarDeBorrar() {
+// The account is dropped when its journal lines allow it; then it leaves the
+// screen, as a deleted one does, so that no save on display can write the
+// drop back, and the operator is told that it was dropped, not deleted.
+void ChartScreen::DarDeBajaEnLugarDeBorrar(const QString& code) {
     SessionInfo& session = SessionInfo::instance();
     ErrorReporter& er = ErrorReporter::instance();
     for (;;) {
@@ -421,7 +442,7 @@ void ChartScreen::DarDeBajaEnLugarDeBorrar() {
                                   d.trim(QStringLiteral("CUENTA")) + QStringLiteral(" = ? AND ") +
                                   d.toInt(QStringLiteral("PERIODO")) +
                                   QStringLiteral(" = ? AND (ES_SALDO_APERTURA = ");
-            const QVariantList binds{CuentaActual, PeriodValue()};
+            const QVariantList binds{code, PeriodValue()};
 
             RecordSet movements;
             session.OpenRecordset(d.selectFirst(1, lines + QStringLiteral("0)")), movements,
@@ -446,11 +467,11 @@ void ChartScreen::DarDeBajaEnLugarDeBorrar() {
 
             session.OpenRecordset(QStringLiteral("SELECT * FROM MA_CUENTAS WHERE ") +
                                       d.trim(QStringLiteral("CODIGO")) + QStringLiteral(" = ?"),
-                                  rs, RecordSet::Mode::Updatable, {CuentaActual});
+                                  rs, RecordSet::Mode::Updatable, {code});
             rs.moveFirst();
             rs.setValue(QStringLiteral("Dada_De_Baja"), Flag(true));
             rs.update();
-            return;
+            break;
         } catch (const std::exception& e) {
             if (rs.isEditing())
                 rs.cancelUpdate();
@@ -458,6 +479,12 @@ void ChartScreen::DarDeBajaEnLugarDeBorrar() {
                 return;
         }
     }
+    MsgBox(QStringLiteral("La cuenta tiene movimientos y no puede eliminarse: quedó dada de baja."),
+           MsgIcon::Information, MsgButtons::Ok, QStringLiteral("Aviso al operador..."));
+    ErrorSteps(QStringLiteral("ActualizarDatos")).run([this] {
+        LimpiarPantalla();
+        Generar(NombreTabla);
+    });
 }
 
 void ChartScreen::EliminarDetalleCash(const QString& code) {

@@ -39,6 +39,9 @@ static void registerChartResources() {
 namespace {
 
 const QString kIni = QStringLiteral("KT410.INI");
+// Characters of a stored code (the column's size): the code box takes at
+// least as many, besides the separators.
+constexpr int kLargoCodigo = 15;
 const QString kClaveArbol = QStringLiteral("Mostrar Treeview");
 
 void Ubicar(QWidget* w, int left, int top, int width, int height) {
@@ -80,7 +83,9 @@ void Protegido(const char* procedure, const std::function<void()>& fn) {
 ChartScreen::ChartScreen(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("FrmMA_CUENTAS"));
     setWindowTitle(QStringLiteral("Actualización Plan General de Cuentas"));
-    resize(Twips(9390), Twips(3480));
+    // The size the tree's toggle gives the screen, so that showing and hiding
+    // the tree never changes it, and tall enough for the navigation bar.
+    resize(Twips(9480), Twips(3885));
     // The positions are laid out for captions in a small 8-point font; a
     // condensed face, where the system has one, keeps the longer option
     // captions ("Imputable", "Ningún Libro de I.V.A.") within their width.
@@ -106,7 +111,7 @@ void ChartScreen::CrearControles() {
     codigo->setObjectName(QStringLiteral("txtFields(0)"));
     codigo->setDataField(QStringLiteral("Codigo"));
     codigo->setTag(QStringLiteral("MA_CUENTAS"));
-    codigo->setMaxLength(15);
+    codigo->setMaxLength(kLargoCodigo);
     codigo->setToolTip(QStringLiteral("Código"));
     Ubicar(codigo, 1680, 240, 2175, 285);
     lblTitulo[5] = Etiqueta(Frame1, QStringLiteral("Dígito Verificador"), 3960, 240, 1575, 255);
@@ -201,7 +206,7 @@ void ChartScreen::CrearControles() {
 
     NavBar1 = new NavBar(this);
     NavBar1->setObjectName(QStringLiteral("NavBar1"));
-    Ubicar(NavBar1, 0, 3120, 9495, 495);
+    Ubicar(NavBar1, 0, 3120, 9480, 495);
 
     // Created last so that it lies over the navigation bar it overlaps.
     registerChartResources();
@@ -252,7 +257,14 @@ void ChartScreen::ConectarEventos() {
         FieldBox* box = txtFields[i];
         connect(box, &FieldBox::focused, this, [this, i] { txtFields_GotFocus(i); });
         box->keyDown = [this, i](int key) { return txtFields_KeyDown(i, key); };
-        box->keyPress = [](QChar ch) { return QChar(char16_t(AjustarTecla(ch.unicode()))); };
+        box->keyPress = [this, i](QChar ch) {
+            const QChar tecla(char16_t(AjustarTecla(ch.unicode())));
+            // A code takes as many characters as the structure has digits;
+            // the separators come on top.
+            if (i == 0 && tecla != u'-' && CodigoCompleto())
+                return QChar();
+            return tecla;
+        };
     }
     txtFields[0]->keyUp = [this](int key, const QString&) { txtFields_KeyUp(0, key); };
 
@@ -354,7 +366,13 @@ void ChartScreen::Form_Unload() {
     EndProgram(0);
 }
 
+// Closing the window with an entry open asks, as CANCELAR does; No keeps the
+// window and what was typed.
 void ChartScreen::closeEvent(QCloseEvent* e) {
+    if (!descargada_ && Modificado && !ConfirmaAbandono()) {
+        e->ignore();
+        return;
+    }
     e->accept();
     Form_Unload();
 }
@@ -370,6 +388,7 @@ void ChartScreen::LimpiarPantalla() {
     auto& tools = FieldTools::instance();
     tools.ClearForm(this);
     tools.SizeFields(txtFields, NombreTabla);
+    AjustarCajaCodigo();
     InicializarDatos();
     SeleccionarTipoCuenta(0);
     LblDV->setText(QStringLiteral("0"));
@@ -413,6 +432,8 @@ void ChartScreen::ModoEdicion(bool editing) {
         OptTipoCuenta[1]->setEnabled(true);
         return;
     }
+    // Browsing holds no entry to lose.
+    Modificado = false;
     txtFields[0]->setEnabled(true);
     NavBar1->setEnabled(true);
     NavBar1->setVisible(true);
@@ -426,6 +447,24 @@ void ChartScreen::ModoEdicion(bool editing) {
     SeleccionarLibro(-1);
     for (QRadioButton* o : optLibros)
         o->setEnabled(false);
+}
+
+// The box holds the longest code of the structure (or of the column, when
+// that is longer) with its separators: a shorter box would cut a code that
+// the program sets, and a save would then reach another account.
+void ChartScreen::AjustarCajaCodigo() {
+    const int digitos = std::max<int>(Estructura.totalEnd, kLargoCodigo);
+    txtFields[0]->setMaxLength(int(FormatCode(QString(digitos, u'0'), Estructura).size()));
+}
+
+bool ChartScreen::CodigoCompleto() const {
+    const FieldBox* box = txtFields[0];
+    if (Estructura.totalEnd <= 0)
+        return false;
+    QString queda = box->text();
+    if (box->hasSelectedText())
+        queda.remove(box->selectionStart(), box->selectedText().size());
+    return queda.size() - queda.count(u'-') >= Estructura.totalEnd;
 }
 
 void ChartScreen::FocoEnCodigo() {
@@ -484,7 +523,11 @@ void ChartScreen::txtFields_KeyUp(int index, int key) {
     Protegido("txtFields_KeyUp", [this] {
         FieldBox* box = txtFields[0];
         CodigoTecleado = ErrorReporter::instance().ReplaceText(box->text(), QStringLiteral("-"));
-        box->setText(FormatearCuenta(CodigoTecleado));
+        const QString formateado = FormatearCuenta(CodigoTecleado);
+        // A key that changed nothing (Ctrl+A among them) keeps the selection.
+        if (formateado == box->text())
+            return;
+        box->setText(formateado);
         box->setCursorPosition(int(box->text().trimmed().size()));
     });
 }

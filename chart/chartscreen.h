@@ -61,8 +61,8 @@ public:
         bool pideVencimiento = false;
     };
     // Sets the outputs that the caller asks for (the others keep their value).
-    void ObtieneVistaRangoVto(const QString& cuenta, QString* rango, QString* vista, QString* tipoVista,
-                              bool* pideVencimiento);
+    void ObtieneVistaRangoVto(const QString& cuenta, QString* rango, QString* vista,
+                              QString* tipoVista, bool* pideVencimiento);
 
     // ---- commands (chartcommands.cpp) ----
     void ActBar1_Click(const QString& word);
@@ -93,8 +93,8 @@ public:
     ActBar* ActBar1 = nullptr;
     NavBar* NavBar1 = nullptr;
     QFrame* Frame1 = nullptr;
-    std::vector<FieldBox*> txtFields;          // 0 code, 1 description
-    std::array<QLabel*, 8> lblTitulo{};         // 0..7 as laid out
+    std::vector<FieldBox*> txtFields;   // 0 code, 1 description
+    std::array<QLabel*, 8> lblTitulo{}; // 0..7 as laid out
     QLabel* LblDV = nullptr;
     std::array<QRadioButton*, 2> OptTipoCuenta{}; // 0 Imputable, 1 Título
     QComboBox* CmbIndices = nullptr;
@@ -116,6 +116,13 @@ public:
     void SeleccionarTipoCuenta(int index);
     // Selects one VAT-book option (-1: none of the three).
     void SeleccionarLibro(int index);
+    // Sizes the code box to the session's code structure.
+    void AjustarCajaCodigo();
+    // The code box holds as many characters as the structure has digits
+    // (separators not counted, a selection about to be replaced left out).
+    bool CodigoCompleto() const;
+    // The CANCELAR question: true when the operator abandons the entry.
+    bool ConfirmaAbandono();
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -135,11 +142,12 @@ private:
 
 private:
     // Existence look-up of a typed code (chartvalidate.cpp): replaces the row
-    // set, except during a save of the account already on display.
-    bool LookUpCode(const QString& code);
+    // set, except during a save of an account on display. otherAccount is set
+    // when that save meets another existing account (the row set is kept).
+    bool LookUpCode(const QString& code, bool& otherAccount);
     // Save helpers (chartsave.cpp).
     struct SaveSteps;
     void EscribirCuenta(SaveSteps& steps);
     void BorrarCuenta(SaveSteps& steps);
-    void DarDeBajaEnLugarDeBorrar();
+    void DarDeBajaEnLugarDeBorrar(const QString& code);
 };

@@ -33,7 +33,12 @@ void ChartScreen::Generar(const QString& tabla) {
 // hidden, it narrows by the tree's width and the record moves to the left edge.
 void ChartScreen::Treev_Estado(bool show) {
     ErrorSteps steps(QStringLiteral("Treev_Estado"));
-    auto tbarAlBorde = [this] { Tbar->move(width() - Tbar->width(), Tbar->y()); };
+    // The toolbar flush right; the navigation bar as wide as the screen, so
+    // that no part of it lies outside.
+    auto tbarAlBorde = [this] {
+        Tbar->move(width() - Tbar->width(), Tbar->y());
+        NavBar1->resize(width(), NavBar1->height());
+    };
     const std::function<void()> mostrar[] = {
         [this] { TreeV->setVisible(true); },
         [this] { resize(Twips(9480), Twips(3885)); },

@@ -99,14 +99,16 @@ void ChartScreen::Campo_Valida(int index, FieldBox* box) {
         }
 
         bool found = false;
-        if (!run([&] { found = LookUpCode(code); }))
+        bool otherAccount = false;
+        if (!run([&] { found = LookUpCode(code, otherAccount); }))
             return;
 
         if (found) {
-            // A save of a code taken as new never overwrites an account that
-            // exists by now (another operator's, or a code changed after it
-            // was checked): the operator must look it up first.
-            if (Grabando && EsNuevo) {
+            // A save never overwrites an account other than the one taken:
+            // a code taken as new that exists by now (another operator's), or
+            // another existing code typed over the account on display. The
+            // operator must look it up first.
+            if (Grabando && (EsNuevo || otherAccount)) {
                 fail(QStringLiteral("La cuenta Ingresada ya existe en el Plan General de "
                                     "Cuentas. Consúltela antes de grabar."));
                 return;
@@ -174,14 +176,17 @@ void ChartScreen::Campo_Valida(int index, FieldBox* box) {
         LblDV->setText(QStringLiteral("0"));
         if (Grabando) {
             bool ok = true;
+            QString message;
             if (!run([&] {
                     ok = params.CheckTitleCode(
-                        WithoutSeparators(codeBox ? codeBox->text() : QString()));
+                        WithoutSeparators(codeBox ? codeBox->text() : QString()), message);
                 }))
                 return;
+            // Without a reason of its own the length is what refuses it.
             if (!ok) {
-                fail(QStringLiteral(
-                    "La cantidad de digitos ingresados, no permite que sea cuenta Titulo!"));
+                fail(message.isEmpty() ? QStringLiteral("La cantidad de digitos ingresados, no "
+                                                        "permite que sea cuenta Titulo!")
+                                       : message);
                 return;
             }
         }
@@ -189,20 +194,27 @@ void ChartScreen::Campo_Valida(int index, FieldBox* box) {
     }
 }
 
-bool ChartScreen::LookUpCode(const QString& code) {
+bool ChartScreen::LookUpCode(const QString& code, bool& otherAccount) {
+    otherAccount = false;
     SessionInfo& session = SessionInfo::instance();
     RecordSet found;
     const bool exists =
         session.Exists(QStringLiteral("MA_CUENTAS"), code, QStringLiteral("Codigo"), &found, 8);
     // During a save the account on display keeps the row as it was read, so
     // that a change made meanwhile by another operator is detected when the
-    // row is written instead of being overwritten.
-    if (Grabando && EsExistente && rs.isOpen() && !rs.bof() && !rs.eof() &&
-        rs.value(QStringLiteral("CODIGO"))
+    // row is written instead of being overwritten; another existing account
+    // is not taken in its place.
+    if (Grabando && EsExistente && rs.isOpen() && !rs.bof() && !rs.eof()) {
+        if (rs.value(QStringLiteral("CODIGO"))
                 .toString()
                 .trimmed()
                 .compare(code, Qt::CaseInsensitive) == 0)
-        return true;
+            return true;
+        if (exists) {
+            otherAccount = true;
+            return true;
+        }
+    }
     rs = std::move(found);
     return exists;
 }
@@ -223,13 +235,17 @@ void ChartScreen::ConsultarCampo() {
     const QString filter = QStringLiteral("WHERE ") +
                            session.Connection().dialect().length(QStringLiteral("CODIGO")) +
                            QStringLiteral(" > ?");
+    // Dropped accounts are marked, so the operator sees it before picking one.
+    const bool accounts = table.compare(QLatin1String("MA_CUENTAS"), Qt::CaseInsensitive) == 0;
     const std::optional<QString> picked =
-        session.ShowLookup(table, key, second, description, filter, {minimum});
+        session.ShowLookup(table, key, second, description, filter, {minimum},
+                           accounts ? QStringLiteral("Dada_De_Baja") : QString(),
+                           accounts ? QStringLiteral("dada de baja") : QString());
     if (!picked)
         return;
 
     FieldTools& tools = FieldTools::instance();
-    if (table.compare(QLatin1String("MA_CUENTAS"), Qt::CaseInsensitive) == 0) {
+    if (accounts) {
         const int codeIndex = tools.FieldIndex(QStringLiteral("Codigo"), txtFields);
         if (codeIndex >= 0)
             txtFields[size_t(codeIndex)]->setText(picked->trimmed());

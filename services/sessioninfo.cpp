@@ -226,7 +226,8 @@ std::optional<QString> SessionInfo::ShowLookup(const QString& table, const QStri
                                                const QString& secondColumn,
                                                const QString& descriptionColumn,
                                                const QString& extraCondition,
-                                               const QVariantList& extraBinds) {
+                                               const QVariantList& extraBinds,
+                                               const QString& markColumn, const QString& markNote) {
     auto& db = Connection();
     const Dialect& dialect = db.dialect();
     QStringList names{CheckedName(keyColumn)};
@@ -240,8 +241,13 @@ std::optional<QString> SessionInfo::ShowLookup(const QString& table, const QStri
     QStringList selected;
     for (const QString& name : names)
         selected << dialect.name(name);
+    // The flag comes last, read apart from the columns shown.
+    const bool marking = !markColumn.trimmed().isEmpty();
+    QStringList read = selected;
+    if (marking)
+        read << dialect.name(CheckedName(markColumn));
     QString sql = QStringLiteral("SELECT %1 FROM %2")
-                      .arg(selected.join(QStringLiteral(", ")), dialect.name(CheckedName(table)));
+                      .arg(read.join(QStringLiteral(", ")), dialect.name(CheckedName(table)));
     const QString extra = conditionBody(extraCondition);
     if (!extra.isEmpty())
         sql += QStringLiteral(" WHERE ") + extra;
@@ -252,6 +258,14 @@ std::optional<QString> SessionInfo::ShowLookup(const QString& table, const QStri
     LookupRequest request = lookupRows(rs);
     request.title = QStringLiteral("Consulta de %1").arg(CheckedName(table));
     request.columns = names;
+    if (marking) {
+        request.markNote = markNote;
+        request.marked.reserve(request.rows.size());
+        for (QStringList& row : request.rows) {
+            const QString flag = row.takeLast().trimmed();
+            request.marked << (!flag.isEmpty() && flag != QLatin1String("0"));
+        }
+    }
     return pickedKey(request);
 }
 

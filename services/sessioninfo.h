@@ -55,11 +55,13 @@ public:
     // Lets the operator pick a row of table (searchable by code or description):
     // every row the condition selects, in key order, with the key, second and
     // description columns. extraCondition begins with "WHERE" or is empty.
+    // Rows whose flag markColumn is set are shown apart, with markNote.
     // Answers the picked key, nothing when the operator gave up.
     std::optional<QString> ShowLookup(const QString& table, const QString& keyColumn,
                                       const QString& secondColumn, const QString& descriptionColumn,
                                       const QString& extraCondition = {},
-                                      const QVariantList& extraBinds = {});
+                                      const QVariantList& extraBinds = {},
+                                      const QString& markColumn = {}, const QString& markNote = {});
 
     // Lets the operator pick one of the statement's rows (searchable by any of
     // its columns) and answers the picked row's keyColumn, nothing when the

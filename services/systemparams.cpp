@@ -159,14 +159,17 @@ bool SystemParams::CheckPostableCode(const QString& text, QString& message) cons
         message = QStringLiteral("La cuenta %1 no tiene una cantidad de dígitos válida").arg(code);
         return false;
     }
+    return ParentIsTitle(code, message);
+}
+
+bool SystemParams::ParentIsTitle(const QString& code, QString& message) const {
+    message.clear();
     qint16 parentEnd = 0;
     for (qint16 end : ends_)
         if (end < code.size())
             parentEnd = std::max(parentEnd, end);
-    if (parentEnd == 0) {
-        message.clear();
+    if (parentEnd == 0)
         return true;
-    }
     const QString parent = code.left(parentEnd);
     const AccountStructure structure = structureOf(counts_, totalCount_, ends_, totalEnd_);
     const QString shown = FormatCode(parent, structure);
@@ -186,13 +189,15 @@ bool SystemParams::CheckPostableCode(const QString& text, QString& message) cons
             QStringLiteral("La cuenta de nivel superior %1 no es una cuenta Título").arg(shown);
         return false;
     }
-    message.clear();
     return true;
 }
 
-bool SystemParams::CheckTitleCode(const QString& code) const {
-    const qsizetype length = code.trimmed().size();
-    return length > 0 && length < totalEnd_;
+bool SystemParams::CheckTitleCode(const QString& code, QString& message) const {
+    message.clear();
+    const QString trimmed = code.trimmed();
+    if (trimmed.isEmpty() || trimmed.size() >= totalEnd_)
+        return false;
+    return ParentIsTitle(trimmed, message);
 }
 
 bool SystemParams::HasLowerLevels(const QString& code) const {

@@ -47,8 +47,11 @@ public:
     // it, is a title account of MA_CUENTAS (a first-level code has none);
     // otherwise false with the reason, in Spanish, in message.
     bool CheckPostableCode(const QString& text, QString& message) const;
-    // True when the trimmed code is not empty and shorter than the last level end.
-    bool CheckTitleCode(const QString& code) const;
+    // True when the trimmed code is not empty and shorter than the last level
+    // end and, below the first level, its parent (as for CheckPostableCode) is
+    // a title account; otherwise false, with the parent's failing reason in
+    // message (empty when the length refuses it).
+    bool CheckTitleCode(const QString& code, QString& message) const;
     // True when an account's trimmed code begins with the trimmed code and is longer.
     bool HasLowerLevels(const QString& code) const;
     // True when a journal line (MV_ASIENTOS, any period) names the account.
@@ -80,6 +83,10 @@ public:
 
 private:
     SystemParams() = default;
+    // True when the code's parent, its first characters up to the longest
+    // level end shorter than it, is a title account (a first-level code has
+    // none); otherwise false with the reason in message.
+    bool ParentIsTitle(const QString& code, QString& message) const;
     QHash<QString, QString> params_; // keys upper-cased
     QString server_, database_, connectionText_, user_, password_;
     std::array<qint16, 6> counts_{}, ends_{};

@@ -34,6 +34,10 @@ struct LookupRequest {
     QStringList columns;     // headers
     QList<QStringList> rows; // cell texts
     int keyColumn = 0;       // the column whose value a pick hands back
+    // Rows shown apart (greyed, with markNote beside them), e.g. dropped
+    // accounts; empty when none is.
+    QList<bool> marked;
+    QString markNote;
 };
 
 // A read-only table window (spreadsheet view of a query).

@@ -2,20 +2,106 @@
 
 #include "rowsmodel.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
+#include <QFont>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <vector>
+
+QString FoldForSearch(const QString& text) {
+    const bool plain =
+        std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 128; });
+    if (plain)
+        return text.toLower();
+    const QString decomposed = text.normalized(QString::NormalizationForm_D);
+    QString folded;
+    folded.reserve(decomposed.size());
+    for (QChar c : decomposed)
+        if (c.category() != QChar::Mark_NonSpacing)
+            folded += c;
+    return folded.toLower();
+}
+
+// Keeps the rows whose folded text holds the folded search, and shows the
+// marked rows apart. Each row's folded text is made once, on the first search.
+class LookupDialog::Filter : public QSortFilterProxyModel {
+public:
+    Filter(const LookupRequest& request, QObject* parent)
+        : QSortFilterProxyModel(parent), marked_(request.marked), note_(request.markNote) {}
+
+    void search(const QString& text) {
+        needle_ = FoldForSearch(text);
+        if (!needle_.isEmpty() && folded_.empty())
+            foldRows();
+        invalidateFilter();
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        const bool mark = index.isValid() && isMarked(mapToSource(index).row());
+        if (!mark)
+            return QSortFilterProxyModel::data(index, role);
+        switch (role) {
+        case Qt::DisplayRole:
+            if (index.column() == columnCount() - 1 && !note_.isEmpty())
+                return QSortFilterProxyModel::data(index, role).toString() +
+                       QStringLiteral(" (%1)").arg(note_);
+            break;
+        case Qt::FontRole: {
+            QFont font;
+            font.setItalic(true);
+            return font;
+        }
+        case Qt::ForegroundRole:
+            return QApplication::palette().brush(QPalette::Disabled, QPalette::Text);
+        case Qt::ToolTipRole:
+            return note_;
+        default:
+            break;
+        }
+        return QSortFilterProxyModel::data(index, role);
+    }
+
+protected:
+    bool filterAcceptsRow(int row, const QModelIndex&) const override {
+        return needle_.isEmpty() ||
+               (size_t(row) < folded_.size() && folded_[row].contains(needle_));
+    }
+
+private:
+    bool isMarked(int row) const { return row >= 0 && row < marked_.size() && marked_.at(row); }
+
+    void foldRows() {
+        const QAbstractItemModel* source = sourceModel();
+        folded_.reserve(size_t(source->rowCount()));
+        for (int r = 0; r < source->rowCount(); ++r) {
+            QString text;
+            for (int c = 0; c < source->columnCount(); ++c)
+                text += source->index(r, c).data().toString() + u'\n';
+            if (isMarked(r))
+                text += note_;
+            folded_.push_back(FoldForSearch(text));
+        }
+    }
+
+    QList<bool> marked_;
+    QString note_;
+    QString needle_;
+    std::vector<QString> folded_;
+};
 
 LookupDialog::LookupDialog(const LookupRequest& request, QWidget* parent)
     : QDialog(parent), search_(new QLineEdit(this)), view_(new QTableView(this)),
-      proxy_(new QSortFilterProxyModel(this)) {
+      proxy_(new Filter(request, this)) {
     setWindowTitle(request.title.isEmpty() ? ApplicationTitle() : request.title);
     auto* label = new QLabel(QStringLiteral("&Buscar:"), this);
     label->setBuddy(search_);
@@ -23,8 +109,6 @@ LookupDialog::LookupDialog(const LookupRequest& request, QWidget* parent)
     search_->installEventFilter(this);
 
     proxy_->setSourceModel(new RowsModel<QStringList>(request.columns, request.rows, proxy_));
-    proxy_->setFilterKeyColumn(-1);
-    proxy_->setFilterCaseSensitivity(Qt::CaseInsensitive);
     view_->setModel(proxy_);
     view_->setSelectionBehavior(QAbstractItemView::SelectRows);
     view_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -59,7 +143,7 @@ int LookupDialog::visibleRows() const {
 }
 
 void LookupDialog::filter(const QString& text) {
-    proxy_->setFilterFixedString(text.trimmed());
+    proxy_->search(text.trimmed());
     if (proxy_->rowCount() > 0)
         view_->setCurrentIndex(proxy_->index(0, 0));
 }

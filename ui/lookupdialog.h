@@ -6,13 +6,18 @@
 #include <optional>
 
 class QLineEdit;
-class QSortFilterProxyModel;
 class QTableView;
+
+// The text as the lookup search compares it: accents and other marks left
+// out (á is a, ñ is n) and in small letters.
+QString FoldForSearch(const QString& text);
 
 // The list an operator picks one row from. Typing goes to the search box and
 // keeps the rows whose code or description contains the text (any column,
-// without regard to case); Up, Down, Page Up and Page Down move in the list;
-// Enter or a double click picks, Escape gives up.
+// without regard to case or accents, on either side); marked rows show
+// greyed, in italics, with the request's note beside their last column. Up,
+// Down, Page Up and Page Down move in the list; Enter or a double click
+// picks, Escape gives up.
 class LookupDialog : public QDialog {
     Q_OBJECT
 public:
@@ -33,8 +38,9 @@ protected:
 private:
     void filter(const QString& text);
 
+    class Filter;
     QLineEdit* search_;
     QTableView* view_;
-    QSortFilterProxyModel* proxy_;
+    Filter* proxy_;
     std::optional<int> picked_;
 };

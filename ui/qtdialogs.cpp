@@ -2,6 +2,7 @@
 
 #include "lookupdialog.h"
 #include "tablewindows.h"
+#include "widgets.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -167,9 +168,16 @@ void QtDialogs::sheet(const SheetRequest& request) {
 }
 
 void QtDialogs::hierarchy(const QString& title, const std::vector<TreeNode>& nodes) {
-    auto* window = new HierarchyWindow(title, nodes);
-    window->show();
-    window->raise();
+    if (hierarchy_) {
+        hierarchy_->setWindowTitle(title.isEmpty() ? ApplicationTitle() : title);
+        hierarchy_->tree()->setNodes(nodes);
+    } else {
+        hierarchy_ = new HierarchyWindow(title, nodes);
+    }
+    hierarchy_->show();
+    hierarchy_->raise();
+    hierarchy_->activateWindow();
+    QApplication::setActiveWindow(hierarchy_);
 }
 
 bool LoadSpanishTranslations(QApplication& app) {

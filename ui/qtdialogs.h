@@ -3,8 +3,10 @@
 #include "dialogs.h"
 
 #include <QMessageBox>
+#include <QPointer>
 #include <memory>
 
+class HierarchyWindow;
 class QApplication;
 
 // The operator's dialogs: message boxes, the error report, lookup lists and
@@ -15,7 +17,12 @@ public:
     int errorReport(int number, const QString& description, const QString& procedure) override;
     std::optional<int> lookup(const LookupRequest& request) override;
     void sheet(const SheetRequest& request) override;
+    // One hierarchy window: a later call shows the new nodes in it and
+    // raises it again.
     void hierarchy(const QString& title, const std::vector<TreeNode>& nodes) override;
+
+private:
+    QPointer<HierarchyWindow> hierarchy_;
 };
 
 // The box that message() shows, built but not shown; an empty title gives

@@ -4,6 +4,8 @@
 #include "widgets.h"
 
 #include <QHeaderView>
+#include <QKeySequence>
+#include <QShortcut>
 #include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -34,6 +36,9 @@ HierarchyWindow::HierarchyWindow(const QString& title, const std::vector<TreeNod
     setWindowTitle(title.isEmpty() ? ApplicationTitle() : title);
     tree_->setPassKeys(false);
     tree_->setNodes(nodes);
+    // A window to look at: Escape closes it, as it closes a dialog.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, &QWidget::close);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(tree_);

@@ -6,10 +6,13 @@
 #include "bars.h"
 #include "fieldbox.h"
 
+#include "qtdialogs.h"
+#include "tablewindows.h"
 #include "widgets.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QRadioButton>
 #include <QToolButton>
 
 using namespace chartops;
@@ -43,6 +46,10 @@ private slots:
     void operatorRoad();
     void referredAccountDroppedAndReused_data();
     void referredAccountDroppedAndReused();
+    void saveThatWroteNothingCanBeCancelled_data();
+    void saveThatWroteNothingCanBeCancelled();
+    void closingWhileEditingAsks();
+    void oneHierarchyWindow();
 };
 
 void TestChartCommands::cancelRightAfterLoadAsksNothing() {
@@ -301,10 +308,21 @@ void TestChartCommands::referredAccountDroppedAndReused() {
     TypeCode(s, QStringLiteral("110101"));
     f.dialogs().answerMessage(MsgAnswer::Yes);
     Command(s, "BORRAR");
-    QCOMPARE(f.dialogs().messages().size(), 1);
+    const auto messages = f.dialogs().messages();
+    QCOMPARE(messages.size(), 2);
+    QCOMPARE(messages[1].message.text,
+             QStringLiteral("La cuenta tiene movimientos y no puede eliminarse: quedó dada de "
+                            "baja."));
+    QCOMPARE(messages[1].message.icon, MsgIcon::Information);
     QCOMPARE(Column(f, "110101", "Dada_De_Baja").toInt(), 1);
     QVERIFY(s.HayError);
-    QCOMPARE(s.txtFields[1]->text(), QStringLiteral("CAJA"));
+    // The drop shows: the account left the screen, which is back to browsing,
+    // and no save can write the drop away.
+    QCOMPARE(s.txtFields[1]->text(), QString());
+    QVERIFY(s.NavBar1->isVisible());
+    QVERIFY(!s.ActBar1->commandEnabled(QStringLiteral("GRABAR")));
+    QVERIFY(s.ActBar1->commandEnabled(QStringLiteral("NUEVO")));
+    QCOMPARE(Column(f, "110101", "Dada_De_Baja").toInt(), 1);
 
     f.dialogs().clear();
     f.dialogs().answerMessage(MsgAnswer::Yes); // reuse it
@@ -313,6 +331,114 @@ void TestChartCommands::referredAccountDroppedAndReused() {
     Command(s, "GRABAR");
     QCOMPARE(f.dialogs().messages().size(), 1);
     QCOMPARE(Column(f, "110101", "Dada_De_Baja").toInt(), 0);
+}
+
+// A save that wrote nothing keeps the entry open: CANCELAR still asks and
+// brings the screen back to browsing.
+void TestChartCommands::saveThatWroteNothingCanBeCancelled_data() {
+    QTest::addColumn<TestDb::Kind>("kind");
+    QTest::addColumn<bool>("conflict");
+    for (const auto& [kind, name] : ChartFixture::kinds()) {
+        QTest::addRow("%s: refused for movements", name) << kind << false;
+        QTest::addRow("%s: changed by another operator", name) << kind << true;
+    }
+}
+
+void TestChartCommands::saveThatWroteNothingCanBeCancelled() {
+    CHART_FETCH_KIND(kind);
+    QFETCH(bool, conflict);
+    ChartFixture f(kind);
+    LoadChart(f);
+    f.db().execute(QStringLiteral("INSERT INTO MV_ASIENTOS (NUMERO, RENGLON, FECHA, PERIODO, "
+                                  "CUENTA, Importe, ES_SALDO_APERTURA) "
+                                  "VALUES (1, 1, '2024-03-01', '2024', '110101', 50, 0)"));
+    ChartScreen& s = f.open();
+    TypeCode(s, QStringLiteral("110101"));
+    if (conflict) {
+        auto other = Connection::open(f.db().values());
+        other->execute(QStringLiteral("UPDATE MA_CUENTAS SET DESCRIPCION = 'CAJA CENTRAL' "
+                                      "WHERE CODIGO = '110101'"));
+        TypeName(s, QStringLiteral("CAJA CHICA"));
+    } else {
+        QTest::mouseClick(s.OptTipoCuenta[1], Qt::LeftButton);
+    }
+    Command(s, "GRABAR");
+    QCOMPARE(f.dialogs().messages().size(), 1); // the refusal
+    QVERIFY(s.HayError);
+    QVERIFY(s.Modificado);
+
+    f.dialogs().answerMessage(MsgAnswer::Yes);
+    Command(s, "CANCELAR");
+    const auto messages = f.dialogs().messages();
+    QCOMPARE(messages.size(), 2);
+    QCOMPARE(messages[1].message.text,
+             QStringLiteral("¿Está seguro de abandonar la carga de datos?"));
+    QVERIFY(!s.Modificado);
+    QVERIFY(s.ActBar1->commandEnabled(QStringLiteral("NUEVO")));
+    QVERIFY(s.ActBar1->commandEnabled(QStringLiteral("CERRAR")));
+    QCOMPARE(s.txtFields[1]->text(), QString());
+    QCOMPARE(Column(f, "110101", "TITULO").toInt(), 0);
+}
+
+// Closing the window with an entry open asks the CANCELAR question; No keeps
+// the window and the typing, Yes closes. Without an entry nothing is asked.
+void TestChartCommands::closingWhileEditingAsks() {
+    ChartFixture f;
+    LoadChart(f);
+    ChartScreen& s = f.open();
+
+    TypeCode(s, QStringLiteral("110102"));
+    TypeName(s, QStringLiteral("BANCO NACION"));
+    f.dialogs().clear();
+    f.dialogs().answerMessage(MsgAnswer::No);
+    QVERIFY(!s.close()); // the program would end with ProgramEnded
+    QVERIFY(s.isVisible());
+    QCOMPARE(s.txtFields[1]->text(), QStringLiteral("BANCO NACION"));
+    auto messages = f.dialogs().messages();
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages[0].message.text,
+             QStringLiteral("¿Está seguro de abandonar la carga de datos?"));
+    QCOMPARE(messages[0].message.defaultButton, MsgAnswer::No);
+    QCOMPARE(messages[0].message.title, QStringLiteral("Atención!!!"));
+
+    f.dialogs().answerMessage(MsgAnswer::Yes);
+    int ended = -1;
+    try {
+        s.close();
+    } catch (const ProgramEnded& e) {
+        ended = e.code;
+    }
+    QCOMPARE(ended, 0);
+    QCOMPARE(f.dialogs().messages().size(), 2);
+    QCOMPARE(Column(f, "110102", "DESCRIPCION").toString(), QStringLiteral("BANCOS"));
+}
+
+void TestChartCommands::oneHierarchyWindow() {
+    ChartFixture f;
+    LoadChart(f);
+    ChartScreen& s = f.open();
+    Dialogs::install(std::make_unique<QtDialogs>());
+    auto windows = [] {
+        QList<HierarchyWindow*> found;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* h = qobject_cast<HierarchyWindow*>(w); h && h->isVisible())
+                found << h;
+        return found;
+    };
+    s.TbarButtons[4]->trigger();
+    QCOMPARE(windows().size(), 1);
+    QPointer<HierarchyWindow> first = windows().first();
+    QCOMPARE(first->tree()->nodeCount(), 5);
+    s.activateWindow();
+    QApplication::setActiveWindow(&s);
+    s.TbarButtons[4]->trigger();
+    QCOMPARE(windows().size(), 1);
+    QCOMPARE(windows().first(), first.data());
+    QCOMPARE(QApplication::activeWindow(), first.data()); // raised again
+
+    QTest::keyClick(first->tree(), Qt::Key_Escape);
+    QTRY_VERIFY(first.isNull() || !first->isVisible());
+    QVERIFY(windows().isEmpty());
 }
 
 QTEST_MAIN(TestChartCommands)

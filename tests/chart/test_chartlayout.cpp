@@ -44,6 +44,8 @@ private slots:
     void demoCompanyLoadsWithItsTree();
     void treeHiddenLaysRecordAtLeftEdge();
     void treeShownAtLoadAndToggled();
+    void sizeKeptAcrossTogglesNothingCut_data();
+    void sizeKeptAcrossTogglesNothingCut();
     void iniWrittenAtUnloadKeepsOtherContent();
     void iniValueNotBooleanIsReported();
     void codeBoxFormatsWhileTyping();
@@ -77,7 +79,7 @@ void TestChartLayout::controlsAsDesigned_data() {
     QTest::newRow("block") << "ChkBloqueo" << QRect(1680, 1800, 855, 255);
     QTest::newRow("due date") << "ChkVto" << QRect(1680, 2040, 855, 255);
     QTest::newRow("tree") << "TreeV" << QRect(0, 0, 2895, 3135);
-    QTest::newRow("navigation") << "NavBar1" << QRect(0, 3120, 9495, 495);
+    QTest::newRow("navigation") << "NavBar1" << QRect(0, 3120, 9480, 495);
 }
 
 void TestChartLayout::controlsAsDesigned() {
@@ -87,7 +89,7 @@ void TestChartLayout::controlsAsDesigned() {
     auto* w = s.findChild<QWidget*>(name);
     QVERIFY2(w, qPrintable(name));
     QCOMPARE(w->geometry(), TwipsRect(twips.x(), twips.y(), twips.width(), twips.height()));
-    QCOMPARE(SizeInTwips(s), QSize(9390, 3480));
+    QCOMPARE(SizeInTwips(s), QSize(9480, 3885));
     QCOMPARE(s.Frame1->geometry(), TwipsRect(3000, 720, 6375, 2415));
     QCOMPARE(s.ActBar1->geometry(), TwipsRect(3000, 0, 6375, 735));
     QCOMPARE(s.Tbar->geometry(), TwipsRect(6720, 3120, 2655, 420));
@@ -123,7 +125,8 @@ void TestChartLayout::captionsAndBindings() {
     QCOMPARE(s.txtFields.size(), size_t(2));
     QCOMPARE(s.txtFields[0]->dataField(), QStringLiteral("Codigo"));
     QCOMPARE(s.txtFields[0]->tag(), QStringLiteral("MA_CUENTAS"));
-    QCOMPARE(s.txtFields[0]->maxLength(), 15);
+    // Room for a code as long as its column (15) with its four separators.
+    QCOMPARE(s.txtFields[0]->maxLength(), 19);
     QCOMPARE(s.txtFields[0]->toolTip(), QStringLiteral("Código"));
     QCOMPARE(s.txtFields[1]->dataField(), QStringLiteral("DESCRIPCION"));
     QCOMPARE(s.txtFields[1]->tag(), QString());
@@ -272,7 +275,7 @@ void TestChartLayout::treeHiddenLaysRecordAtLeftEdge() {
     QVERIFY(!s.TreeV->isVisible());
     QCOMPARE(s.Frame1->x(), 0);
     QCOMPARE(s.ActBar1->x(), 0);
-    QCOMPARE(SizeInTwips(s), QSize(9390 - 2895, 3480));
+    QCOMPARE(SizeInTwips(s), QSize(9480 - 2895, 3885));
     QCOMPARE(s.Tbar->x() + s.Tbar->width(), s.width());
     QVERIFY(!s.TbarButtons[5]->isChecked());
     QVERIFY(!s.TbarButtons[0]->isEnabled());
@@ -306,6 +309,35 @@ void TestChartLayout::treeShownAtLoadAndToggled() {
     QCOMPARE(s.Tbar->x() + s.Tbar->width(), s.width());
     QVERIFY(s.MostrarArbol);
     QVERIFY(f.dialogs().calls.isEmpty());
+}
+
+// Whether the tree is shown at load or not, toggling it twice gives the
+// screen back at the size it had, and the bars lie wholly inside it.
+void TestChartLayout::sizeKeptAcrossTogglesNothingCut_data() {
+    QTest::addColumn<bool>("treeAtLoad");
+    QTest::newRow("tree hidden at load") << false;
+    QTest::newRow("tree shown at load") << true;
+}
+
+void TestChartLayout::sizeKeptAcrossTogglesNothingCut() {
+    QFETCH(bool, treeAtLoad);
+    ChartFixture f;
+    LoadChart(f);
+    f.setTreePreference(treeAtLoad);
+    ChartScreen& s = f.open();
+    auto nothingCut = [&s] {
+        for (QWidget* w : {static_cast<QWidget*>(s.NavBar1), static_cast<QWidget*>(s.Tbar),
+                           static_cast<QWidget*>(s.ActBar1), static_cast<QWidget*>(s.Frame1)})
+            QVERIFY2(s.rect().contains(w->geometry()), qPrintable(w->objectName()));
+    };
+    const QSize atLoad = s.size();
+    nothingCut();
+    s.TbarButtons[5]->trigger();
+    nothingCut();
+    s.TbarButtons[5]->trigger();
+    QCOMPARE(s.size(), atLoad);
+    nothingCut();
+    QCOMPARE(s.TreeV->isVisible(), treeAtLoad);
 }
 
 void TestChartLayout::iniWrittenAtUnloadKeepsOtherContent() {
@@ -360,6 +392,12 @@ void TestChartLayout::codeBoxFormatsWhileTyping() {
         QCOMPARE(box->cursorPosition(), int(box->text().size()));
     }
     QCOMPARE(s.CodigoTecleado, QStringLiteral("1101"));
+
+    // Ctrl+A selects the code, and the next digit types over it.
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(box->selectedText(), QStringLiteral("1-1-01"));
+    QTest::keyClick(box, '2');
+    QCOMPARE(box->text(), QStringLiteral("2"));
 }
 
 void TestChartLayout::minusSignStaysUntilNextCharacter() {

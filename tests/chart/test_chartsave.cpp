@@ -5,6 +5,7 @@
 
 #include "bars.h"
 #include "fieldbox.h"
+#include "widgets.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -53,6 +54,9 @@ int CashDetailLines(ChartFixture& f, const QString& account) {
         .toInt();
 }
 
+const QString kDroppedInstead =
+    QStringLiteral("La cuenta tiene movimientos y no puede eliminarse: quedó dada de baja.");
+
 QStringList MessageTexts(ChartFixture& f) {
     QStringList texts;
     for (const auto& c : f.dialogs().messages())
@@ -94,6 +98,10 @@ private slots:
     void deleteRefusedForSubledger();
     void referredAccount_data();
     void referredAccount();
+    void deleteActsOnTheAccountShown_data();
+    void deleteActsOnTheAccountShown();
+    void otherExistingCodeTypedOverShownAccount_data();
+    void otherExistingCodeTypedOverShownAccount();
     void subledgerCoverage_data();
     void subledgerCoverage();
     void extraDataView_data();
@@ -125,6 +133,12 @@ void TestChartSave::newPostableAccount() {
     QVERIFY(!Column(f, "1102", "fechahora_grabacion").toString().isEmpty());
     QVERIFY(Column(f, "1102", "fechahora_modificacion").isNull());
     QCOMPARE(Column(f, "1102", "Dada_De_Baja").toInt(), 0);
+    // No additional-data range: the view type is the empty text, not Null.
+    QCOMPARE(f.db()
+                 .scalar(QStringLiteral("SELECT COUNT(*) FROM MA_CUENTAS WHERE CODIGO = '1102' "
+                                        "AND TipoVista = ''"))
+                 .toInt(),
+             1);
     QCOMPARE(s.txtFields[0]->text(), QStringLiteral("11"));
     QCOMPARE(s.txtFields[1]->text(), QString());
     QVERIFY(!s.EsNuevo);
@@ -654,18 +668,144 @@ void TestChartSave::referredAccount() {
     Command(s, "BORRAR");
 
     const auto messages = f.dialogs().messages();
-    QCOMPARE(messages.size(), message.isEmpty() ? 2 : 3);
-    if (!message.isEmpty()) {
-        QCOMPARE(messages[2].message.text, message);
-        QCOMPARE(messages[2].message.icon, MsgIcon::Critical);
-        QCOMPARE(messages[2].message.title, QStringLiteral("Aviso al operador!!!"));
-    }
+    QCOMPARE(messages.size(), 3);
+    QCOMPARE(messages[2].message.text, dropped ? kDroppedInstead : message);
+    QCOMPARE(messages[2].message.icon, dropped ? MsgIcon::Information : MsgIcon::Critical);
+    QCOMPARE(messages[2].message.title, dropped ? QStringLiteral("Aviso al operador...")
+                                                : QStringLiteral("Aviso al operador!!!"));
     QVERIFY(f.dialogs().calls.size() == messages.size()); // no error report
     QVERIFY(s.HayError);
     QVERIFY(AccountExists(f, "110102"));
     QCOMPARE(Column(f, "110102", "Dada_De_Baja").toInt(), dropped);
     QCOMPARE(CashDetailLines(f, "110102"), 1);
-    QCOMPARE(s.txtFields[1]->text(), QStringLiteral("BANCOS")); // still on screen
+    QCOMPARE(CuentaActual, QStringLiteral("110102"));
+    if (!dropped) {
+        QCOMPARE(s.txtFields[1]->text(), QStringLiteral("BANCOS")); // still on screen
+        return;
+    }
+    // A dropped account leaves the screen: nothing there can save it back.
+    QCOMPARE(s.txtFields[0]->text(), QString());
+    QCOMPARE(s.txtFields[1]->text(), QString());
+    QVERIFY(!s.EsExistente);
+    QVERIFY(!s.ActBar1->commandEnabled(QStringLiteral("GRABAR")));
+    QVERIFY(!s.Modificado);
+}
+
+// Every step of a delete acts on the account on screen, the one the
+// operator confirmed, even after a declined reuse of a dropped code or a
+// tree click after a declined delete.
+void TestChartSave::deleteActsOnTheAccountShown_data() {
+    QTest::addColumn<TestDb::Kind>("kind");
+    QTest::addColumn<QString>("road");
+    for (const auto& [kind, name] : ChartFixture::kinds()) {
+        QTest::addRow("%s: after a declined reuse", name) << kind << "reuse declined";
+        QTest::addRow("%s: tree click after a declined delete", name) << kind << "tree click";
+        QTest::addRow("%s: another code typed, not confirmed", name) << kind << "code typed";
+    }
+}
+
+void TestChartSave::deleteActsOnTheAccountShown() {
+    CHART_FETCH_KIND(kind);
+    QFETCH(QString, road);
+    const bool treeClick = road == QLatin1String("tree click");
+    ChartFixture f(kind);
+    LoadChart(f);
+    f.addAccount({"110103", "VALORES", false, 0, false, 0, false, false, false, false, true});
+    AddCashDetail(f, "110101");
+    AddLine(f, "110101", "2023", 10, false);
+    AddLine(f, "110102", "2023", 10, false);
+    f.setTreePreference(true);
+    ChartScreen& s = f.open();
+    TypeCode(s, QStringLiteral("110101"));
+    QCOMPARE(s.txtFields[1]->text(), QStringLiteral("CAJA"));
+
+    if (treeClick) {
+        f.dialogs().answerMessage(MsgAnswer::No);
+        Command(s, "BORRAR");
+        s.TreeV->expandAll();
+        const QModelIndex node = s.TreeV->indexOfKey(QStringLiteral("C110102"));
+        s.TreeV->scrollTo(node);
+        QTest::mouseClick(s.TreeV->viewport(), Qt::LeftButton, {},
+                          s.TreeV->visualRect(node).center());
+        // CAJA is still on display: the click changes nothing.
+        QCOMPARE(s.txtFields[1]->text(), QStringLiteral("CAJA"));
+        QVERIFY(s.EsExistente);
+        f.dialogs().clear();
+        f.dialogs().answerMessage(MsgAnswer::Yes); // confirm
+        f.dialogs().answerMessage(MsgAnswer::Yes); // and its cash-flow detail
+        Command(s, "BORRAR");
+        // CAJA's lines keep it: it is dropped instead, with its detail.
+        QCOMPARE(Column(f, "110101", "Dada_De_Baja").toInt(), 1);
+        QCOMPARE(CashDetailLines(f, "110101"), 1);
+        QCOMPARE(Column(f, "110102", "Dada_De_Baja").toInt(), 0);
+        return;
+    }
+
+    if (road == QLatin1String("code typed")) {
+        // BANCOS typed over CAJA without Enter: neither is touched.
+        s.txtFields[0]->setFocus();
+        s.txtFields[0]->selectAll();
+        QTest::keyClicks(s.txtFields[0], "110102");
+        f.dialogs().clear();
+        Command(s, "BORRAR");
+        QCOMPARE(MessageTexts(f), QStringList{QStringLiteral("La cuenta Ingresada no es la "
+                                                             "consultada. Consúltela antes de "
+                                                             "eliminarla.")});
+        QVERIFY(s.HayError);
+        QCOMPARE(Column(f, "110101", "Dada_De_Baja").toInt(), 0);
+        QCOMPARE(Column(f, "110102", "Dada_De_Baja").toInt(), 0);
+        QCOMPARE(CashDetailLines(f, "110101"), 1);
+        QVERIFY(s.EsExistente); // CAJA still on display
+        return;
+    }
+
+    f.dialogs().answerMessage(MsgAnswer::No); // do not reuse the dropped 110103
+    TypeCode(s, QStringLiteral("110103"));
+    f.dialogs().clear();
+    f.dialogs().answerMessage(MsgAnswer::Yes);
+    Command(s, "BORRAR");
+    // The typed and confirmed 110103 is deleted; CAJA and its cash-flow
+    // detail are untouched, and no question about them was asked.
+    QCOMPARE(MessageTexts(f), QStringList{QStringLiteral("Confirma la baja de este registro?")});
+    QVERIFY(!AccountExists(f, "110103"));
+    QVERIFY(AccountExists(f, "110101"));
+    QCOMPARE(Column(f, "110101", "Dada_De_Baja").toInt(), 0);
+    QCOMPARE(CashDetailLines(f, "110101"), 1);
+}
+
+// Another existing code typed over the account on display is refused at
+// save: nothing is written to either account.
+void TestChartSave::otherExistingCodeTypedOverShownAccount_data() {
+    ChartFixture::kindRows();
+}
+
+void TestChartSave::otherExistingCodeTypedOverShownAccount() {
+    CHART_FETCH_KIND(kind);
+    ChartFixture f(kind);
+    LoadChart(f);
+    ChartScreen& s = f.open();
+    TypeCode(s, QStringLiteral("110101"));
+    TypeName(s, QStringLiteral("CAJA CHICA"));
+    FieldBox* code = s.txtFields[0];
+    code->setFocus();
+    code->selectAll();
+    QTest::keyClicks(code, "110102");
+    QCOMPARE(code->text(), QStringLiteral("1-1-01-02"));
+    f.dialogs().clear();
+    Command(s, "GRABAR");
+
+    QCOMPARE(MessageTexts(f),
+             QStringList{QStringLiteral("La cuenta Ingresada ya existe en el Plan General de "
+                                        "Cuentas. Consúltela antes de grabar.")});
+    QVERIFY(s.HayError);
+    QCOMPARE(Column(f, "110102", "DESCRIPCION").toString(), QStringLiteral("BANCOS"));
+    QCOMPARE(Column(f, "110101", "DESCRIPCION").toString(), QStringLiteral("CAJA"));
+    QVERIFY(Column(f, "110102", "fechahora_modificacion").isNull());
+    QCOMPARE(QApplication::focusWidget(), code);
+
+    // Confirmed, the typed code shows that account.
+    QTest::keyClick(code, Qt::Key_Return);
+    QCOMPARE(s.txtFields[1]->text(), QStringLiteral("BANCOS"));
     QCOMPARE(CuentaActual, QStringLiteral("110102"));
 }
 

@@ -49,6 +49,10 @@ private slots:
     void lookup_data();
     void lookup();
     void lookupFromDescriptionDoesNothing();
+    void longestCodesFitTheBox_data();
+    void longestCodesFitTheBox();
+    void titleNeedsTitleParent_data();
+    void titleNeedsTitleParent();
 };
 
 void TestChartValidate::codeRules_data() {
@@ -300,6 +304,11 @@ void TestChartValidate::lookup() {
     for (const QStringList& row : request.rows)
         keys << row.at(request.keyColumn).trimmed();
     QCOMPARE(keys, offered);
+    // The dropped account is marked, the others are not.
+    QCOMPARE(request.marked.size(), request.rows.size());
+    for (qsizetype i = 0; i < request.rows.size(); ++i)
+        QCOMPARE(request.marked.at(i), keys.at(i) == QLatin1String("1101003"));
+    QVERIFY(!request.markNote.isEmpty());
     // The picked account is checked and shown.
     QVERIFY(s.EsExistente);
     QCOMPARE(CuentaActual, QStringLiteral("1101002"));
@@ -315,6 +324,94 @@ void TestChartValidate::lookupFromDescriptionDoesNothing() {
     QCOMPARE(s.IndiceCampo, qint16(1));
     s.ConsultarCampo();
     QCOMPARE(f.dialogs().calls.size(), 0);
+}
+
+// The code box holds the longest code of the structure, formatted, whether
+// typed or shown; typing stops at the structure's digits.
+void TestChartValidate::longestCodesFitTheBox_data() {
+    QTest::addColumn<QList<int>>("widths");
+    QTest::addColumn<QString>("parent");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("12 digits") << QList<int>{1, 1, 2, 3, 3, 2} << "1101001001"
+                               << "110100100101"
+                               << "1-1-01-001-00101";
+    QTest::newRow("14 digits") << QList<int>{2, 2, 2, 3, 3, 2} << "101010001001"
+                               << "10101000100101"
+                               << "10-10-10-001-00101";
+}
+
+void TestChartValidate::longestCodesFitTheBox() {
+    QFETCH(QList<int>, widths);
+    QFETCH(QString, parent);
+    QFETCH(QString, code);
+    QFETCH(QString, shown);
+    ChartFixture f;
+    f.setWidths({widths[0], widths[1], widths[2], widths[3], widths[4], widths[5]});
+    f.addAccount({parent, QStringLiteral("GRUPO"), true});
+    f.addAccount({code.left(code.size() - 1) + QStringLiteral("9"), QStringLiteral("VECINA")});
+    ChartScreen& s = f.open();
+    FieldBox* box = s.txtFields[0];
+
+    TypeCode(s, code + QStringLiteral("7")); // one digit too many
+    QCOMPARE(box->text(), shown);
+    QCOMPARE(f.dialogs().messages().size(), 0);
+    QVERIFY(s.EsNuevo);
+    QCOMPARE(CuentaActual, code);
+    TypeName(s, QStringLiteral("SUBCUENTA"));
+    Command(s, "GRABAR");
+    QCOMPARE(f.dialogs().messages().size(), 0);
+    QCOMPARE(Column(f, code, "DESCRIPCION").toString(), QStringLiteral("SUBCUENTA"));
+    QCOMPARE(Column(f, code.left(code.size() - 1) + QStringLiteral("9"), "DESCRIPCION").toString(),
+             QStringLiteral("VECINA"));
+
+    // Shown from the database, the code is not cut either.
+    TypeCode(s, code);
+    QVERIFY(s.EsExistente);
+    QCOMPARE(box->text(), shown);
+    QCOMPARE(s.txtFields[1]->text(), QStringLiteral("SUBCUENTA"));
+}
+
+// A title below the first level needs a title one level up, as a postable
+// account does; the first level has none to need.
+void TestChartValidate::titleNeedsTitleParent_data() {
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("message"); // empty: saved
+    QTest::newRow("parent missing") << "1199001"
+                                    << "La cuenta de nivel superior 1-1-99 no existe";
+    QTest::newRow("parent postable") << "1101001001"
+                                     << "La cuenta de nivel superior 1-1-01-001 no es una cuenta "
+                                        "Título";
+    QTest::newRow("parent a title") << "1102"
+                                    << "";
+    QTest::newRow("first level") << "2"
+                                 << "";
+}
+
+void TestChartValidate::titleNeedsTitleParent() {
+    QFETCH(QString, code);
+    QFETCH(QString, message);
+    ChartFixture f;
+    LoadChart(f);
+    f.setParam(QStringLiteral("Rubro_Imputable"), QStringLiteral("SI"));
+    ChartScreen& s = f.open();
+    TypeCode(s, code);
+    QTest::mouseClick(s.OptTipoCuenta[1], Qt::LeftButton);
+    TypeName(s, QStringLiteral("GRUPO NUEVO"));
+    f.dialogs().clear();
+    Command(s, "GRABAR");
+
+    const auto messages = f.dialogs().messages();
+    if (message.isEmpty()) {
+        QCOMPARE(messages.size(), 0);
+        QCOMPARE(Column(f, code, "TITULO").toInt(), 1);
+        return;
+    }
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages[0].message.text, message);
+    QCOMPARE(messages[0].message.title, kAviso);
+    QVERIFY(s.HayError);
+    QVERIFY(Column(f, code, "TITULO").isNull());
 }
 
 QTEST_MAIN(TestChartValidate)

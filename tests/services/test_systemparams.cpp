@@ -36,6 +36,7 @@ private slots:
     void checkCodeLength();
     void checkPostableCode_data();
     void checkPostableCode();
+    void checkTitleCode_data();
     void checkTitleCode();
     void hasLowerLevels_data();
     void hasLowerLevels();
@@ -154,12 +155,27 @@ void TestSystemParams::checkPostableCode() {
     QCOMPARE(answer, message);
 }
 
+void TestSystemParams::checkTitleCode_data() {
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("first level") << "1" << true << "";
+    QTest::newRow("parent is a title, blanks around") << "110201001 " << true << "";
+    QTest::newRow("last level is never a title") << "11010100101" << false << "";
+    QTest::newRow("blank") << "   " << false << "";
+    QTest::newRow("parent missing")
+        << "1299" << false << "La cuenta de nivel superior 1-2 no existe";
+    QTest::newRow("parent is postable")
+        << "110101" << false << "La cuenta de nivel superior 1-1-01 no es una cuenta Título";
+}
+
 void TestSystemParams::checkTitleCode() {
-    auto& params = SystemParams::instance();
-    QVERIFY(params.CheckTitleCode(QStringLiteral("1")));
-    QVERIFY(params.CheckTitleCode(QStringLiteral("110101001 ")));
-    QVERIFY(!params.CheckTitleCode(QStringLiteral("11010100101")));
-    QVERIFY(!params.CheckTitleCode(QStringLiteral("   ")));
+    QFETCH(QString, code);
+    QFETCH(bool, valid);
+    QFETCH(QString, message);
+    QString answer = QStringLiteral("previo");
+    QCOMPARE(SystemParams::instance().CheckTitleCode(code, answer), valid);
+    QCOMPARE(answer, message);
 }
 
 void TestSystemParams::hasLowerLevels_data() {

@@ -4,6 +4,7 @@
 #include "tablewindows.h"
 #include "widgets.h"
 
+#include <QFont>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -223,6 +224,55 @@ private slots:
         QTest::keyClick(dialog.searchBox(), Qt::Key_Return);
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QCOMPARE(dialog.pickedRow(), std::optional<int>(3));
+    }
+
+    // Accents and letter case are left out of the comparison on both sides:
+    // the search and the rows.
+    void lookupFoldsAccentsBothWays_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("found");
+        QTest::newRow("plain search, accented row") << "nacion"
+                                                    << "Banco Nación";
+        QTest::newRow("accented search, plain row") << "CAMIÓN"
+                                                    << "Rodados y camiones";
+        QTest::newRow("ñ") << "pena"
+                           << "Peña y Cía.";
+    }
+    void lookupFoldsAccentsBothWays() {
+        QFETCH(QString, typed);
+        QFETCH(QString, found);
+        LookupRequest request = accounts();
+        request.rows << QStringList{"1301", "Rodados y camiones"}
+                     << QStringList{"2102", "Peña y Cía."};
+        LookupDialog dialog(request);
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        for (QChar ch : typed) // one by one: keyClicks takes no accented letters
+            QTest::sendKeyEvent(QTest::Click, dialog.searchBox(), Qt::Key_unknown, QString(ch),
+                                Qt::NoModifier);
+        QCOMPARE(dialog.searchBox()->text(), typed);
+        QCOMPARE(dialog.visibleRows(), 1);
+        QCOMPARE(dialog.list()->model()->index(0, 1).data().toString(), found);
+    }
+
+    // Marked rows (dropped accounts) carry their note and look apart.
+    void lookupShowsMarkedRows() {
+        LookupRequest request = accounts();
+        request.marked = {false, true, false, false};
+        request.markNote = QStringLiteral("dada de baja");
+        LookupDialog dialog(request);
+        QAbstractItemModel* list = dialog.list()->model();
+        QCOMPARE(list->index(1, 1).data().toString(),
+                 QStringLiteral("Banco Nación (dada de baja)"));
+        QCOMPARE(list->index(1, 0).data().toString(), QStringLiteral("1102")); // the key as is
+        QVERIFY(list->index(1, 0).data(Qt::FontRole).value<QFont>().italic());
+        QVERIFY(!list->index(0, 0).data(Qt::FontRole).value<QFont>().italic());
+        QCOMPARE(list->index(0, 1).data().toString(), QStringLiteral("Caja chica"));
+        for (QChar ch : QStringLiteral("baja"))
+            QTest::sendKeyEvent(QTest::Click, dialog.searchBox(), Qt::Key_unknown, QString(ch),
+                                Qt::NoModifier);
+        QCOMPARE(dialog.visibleRows(), 1);
     }
 
     void lookupGivesUp() {
