@@ -5,7 +5,6 @@
 #include "dataerror.h"
 #include "selecttables.h"
 
-#include <QDateTime>
 #include <QHash>
 #include <QSqlDriver>
 #include <QSqlIndex>
@@ -180,13 +179,8 @@ struct RecordSet::Impl {
         }
         if (c.timestamp && kind() == DbKind::Postgres) {
             // The driver reads milliseconds; the server may keep microseconds.
-            // The value goes back as the clock time read, without a zone: a
-            // bound QDateTime carries the client's offset, which a server in
-            // another time zone would shift, and the row would seem changed.
-            const QDateTime read = original.toDateTime();
-            binds << (read.isValid()
-                          ? QVariant(read.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")))
-                          : original);
+            // The connection binds the clock time read, without a zone.
+            binds << original;
             return QStringLiteral("CAST(%1 AS TIMESTAMP(3)) = CAST(? AS TIMESTAMP(3))").arg(n);
         }
         binds << original;
