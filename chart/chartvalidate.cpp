@@ -190,19 +190,19 @@ void ChartScreen::Campo_Valida(int index, FieldBox* box) {
 }
 
 bool ChartScreen::LookUpCode(const QString& code) {
-    SessionInfo& session = SessionInfo::instance();
-    RecordSet found;
-    const bool exists =
-        session.Exists(QStringLiteral("MA_CUENTAS"), code, QStringLiteral("Codigo"), &found, 8);
     // During a save the account on display keeps the row as it was read, so
     // that a change made meanwhile by another operator is detected when the
-    // row is written instead of being overwritten.
+    // row is written instead of being overwritten; there is nothing to look up.
     if (Grabando && EsExistente && rs.isOpen() && !rs.bof() && !rs.eof() &&
         rs.value(QStringLiteral("CODIGO"))
                 .toString()
                 .trimmed()
                 .compare(code, Qt::CaseInsensitive) == 0)
         return true;
+    SessionInfo& session = SessionInfo::instance();
+    RecordSet found;
+    const bool exists =
+        session.Exists(QStringLiteral("MA_CUENTAS"), code, QStringLiteral("Codigo"), &found, 8);
     rs = std::move(found);
     return exists;
 }

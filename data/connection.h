@@ -3,9 +3,11 @@
 #include "dataerror.h"
 #include "dialect.h"
 
+#include <QHash>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 #include <functional>
 #include <memory>
@@ -83,8 +85,39 @@ private:
     Connection(QString qtName, ConnectionValues values, std::unique_ptr<Dialect> dialect);
     static std::unique_ptr<Connection> connect(const ConnectionValues& values, bool createFile);
 
+    // A statement that ran. A bound statement's prepared query stays with the
+    // connection for the next run of the same text: PostgreSQL's driver would
+    // otherwise prepare, run and deallocate it each time (three round trips).
+    // The query is finished when the handle goes.
+    class Ran {
+    public:
+        Ran(std::shared_ptr<QSqlQuery> query, bool kept) : query_(std::move(query)), kept_(kept) {}
+        Ran(Ran&&) noexcept = default;
+        Ran& operator=(Ran&&) = delete;
+        ~Ran() {
+            if (kept_ && query_)
+                query_->finish();
+        }
+        QSqlQuery& operator*() const { return *query_; }
+        QSqlQuery* operator->() const { return query_.get(); }
+
+    private:
+        std::shared_ptr<QSqlQuery> query_;
+        bool kept_;
+    };
+
+    // What the catalogue says of a table, read once per connection: the
+    // declared column types (SQLite) and the primary key columns.
+    struct TableCatalogue {
+        QHash<QString, QString> declared; // lower-case name -> declared type
+        QStringList key;                  // in key order
+        bool keyRead = false;
+    };
+
     // Prepares, binds and runs a statement; a failure throws (see above).
-    QSqlQuery run(const QString& sql, const QVariantList& binds);
+    Ran run(const QString& sql, const QVariantList& binds);
+    // A statement that changes the schema forgets what was kept of it.
+    void forgetSchema();
     [[noreturn]] void fail(const QSqlQuery& query);
     [[noreturn]] void fail(const DataError& error);
 
@@ -94,6 +127,8 @@ private:
     int depth_ = 0;
     bool failed_ = false; // a statement failed inside the open transaction
     bool odbc_ = false;
+    QHash<QString, std::shared_ptr<QSqlQuery>> prepared_; // by statement text
+    QHash<QString, TableCatalogue> catalogue_;             // by lower-case table name
 };
 
 // Scoped transaction: rolls back unless commit() was called, so a scope left
