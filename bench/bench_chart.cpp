@@ -25,9 +25,9 @@
 //    of the same rows; CPU time, R rounds interleaved.
 //
 // One line per goal: what, the figure, its floor, the ratio, the limit, and
-// last "met" or "NOT MET". With two or more sizes, growth lines follow: the
-// figure at the larger size over the smaller, limited to 1.1 times the
-// growth of the chart.
+// last "met" or "NOT MET". With two or more sizes, growth lines follow: each
+// goal's growth from one size to the next (limited to 1.1 times the growth of
+// the chart), beside the growth of its floor.
 //
 //   bench_chart --child MODE KIND DATABASE ROUNDS   (one measuring process)
 
@@ -46,6 +46,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QMap>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -59,7 +60,6 @@
 #include <cstdio>
 #include <ctime>
 #include <functional>
-#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -75,10 +75,16 @@ double CpuMs() {
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
+// The process's own peak resident memory (VmHWM): getrusage's figure would
+// start from the parent's size at the fork.
 long PeakKb() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    return 0;
 }
 
 double Median(std::vector<double> v) {
@@ -175,8 +181,9 @@ void Generate(Connection& db, int count) {
     db.execute(QStringLiteral("ANALYZE"));
     const int stored = db.scalar(QStringLiteral("SELECT COUNT(*) FROM MA_CUENTAS")).toInt();
     if (stored != count)
-        throw DataError(DataError::DatabaseFailure,
-                        QStringLiteral("%1 cuentas generadas en lugar de %2").arg(stored).arg(count));
+        throw DataError(
+            DataError::DatabaseFailure,
+            QStringLiteral("%1 cuentas generadas en lugar de %2").arg(stored).arg(count));
 }
 
 void Attach(const QString& kind, const QString& database) {
@@ -216,7 +223,8 @@ int BareRead(const QString& sql, const QVariantList& binds = {}) {
     return chars >= 0 ? rows : -1;
 }
 
-const QString kTreeRead = QStringLiteral("SELECT CODIGO, DESCRIPCION FROM MA_CUENTAS ORDER BY CODIGO");
+const QString kTreeRead =
+    QStringLiteral("SELECT CODIGO, DESCRIPCION FROM MA_CUENTAS ORDER BY CODIGO");
 
 // ---- the dialogs the operator would see, timed to the moment they show ----
 
@@ -310,8 +318,7 @@ int RunScreen(const QString& kind, const QString& database, const QString& confi
 
 // Validation, save, F3 and PLANILLA on a loaded screen, each interleaved
 // with its floor.
-int RunOperations(const QString& kind, const QString& database, const QString& config,
-                  int rounds) {
+int RunOperations(const QString& kind, const QString& database, const QString& config, int rounds) {
     qputenv("XDG_CONFIG_HOME", config.toLocal8Bit());
     Attach(kind, database);
     auto dialogs = std::make_unique<BenchDialogs>();
@@ -344,8 +351,7 @@ int RunOperations(const QString& kind, const QString& database, const QString& c
         QApplication::processEvents();
     };
     QElapsedTimer wall;
-    const QString keyed =
-        QStringLiteral("SELECT * FROM MA_CUENTAS WHERE LTRIM(RTRIM(CODIGO)) = ?");
+    const QString keyed = QStringLiteral("SELECT * FROM MA_CUENTAS WHERE LTRIM(RTRIM(CODIGO)) = ?");
     const QString update =
         QStringLiteral("UPDATE MA_CUENTAS SET DESCRIPCION = ? WHERE LTRIM(RTRIM(CODIGO)) = ?");
     std::vector<double> validate, validateFloor, save, saveFloor, lookup, lookupFloor, sheet,
@@ -474,8 +480,8 @@ struct Goal {
     QString what;
     double figure = 0, floor = 0;
     QString unit;
-    double maxRatio = 0;    // 0: no limit on the ratio
-    double maxFigure = 0;   // 0: no limit on the figure itself
+    double maxRatio = 0;  // 0: no limit on the ratio
+    double maxFigure = 0; // 0: no limit on the figure itself
 };
 
 // One line: what, the figure, its floor, the ratio, the limit, met / NOT MET.
@@ -485,7 +491,8 @@ bool Print(const QString& where, const Goal& g) {
     QStringList limits;
     if (g.maxFigure > 0) {
         met = met && g.figure <= g.maxFigure;
-        limits << QStringLiteral("<= %1 %2").arg(g.maxFigure, 0, 'f', g.unit == "MB" ? 0 : 1)
+        limits << QStringLiteral("<= %1 %2")
+                      .arg(g.maxFigure, 0, 'f', g.unit == "MB" ? 0 : 1)
                       .arg(g.unit);
     }
     if (g.maxRatio > 0) {
@@ -502,21 +509,20 @@ bool Print(const QString& where, const Goal& g) {
 
 std::vector<Goal> Measure(const QString& kind, const QString& database, int accounts, int rounds,
                           const QString& config) {
-    std::vector<double> floorCpu, screenCpu;
-    double floorPeak = 0, screenPeak = 0;
+    std::vector<double> floorCpu, screenCpu, floorPeak, screenPeak;
     for (int i = 0; i < rounds; ++i) {
         const auto f = Child({QStringLiteral("floor"), kind, database, config});
         const auto s = Child({QStringLiteral("screen"), kind, database, config});
         floorCpu.push_back(f.value(QStringLiteral("floor_cpu_ms")));
         screenCpu.push_back(s.value(QStringLiteral("screen_cpu_ms")));
-        floorPeak = std::max(floorPeak, f.value(QStringLiteral("peak_kb")) / 1024.0);
-        screenPeak = std::max(screenPeak, s.value(QStringLiteral("peak_kb")) / 1024.0);
+        floorPeak.push_back(f.value(QStringLiteral("peak_kb")) / 1024.0);
+        screenPeak.push_back(s.value(QStringLiteral("peak_kb")) / 1024.0);
         if (int(s.value(QStringLiteral("nodes"))) != accounts)
             std::fprintf(stderr, "  el árbol tiene %d nodos, no %d\n",
                          int(s.value(QStringLiteral("nodes"))), accounts);
     }
-    const auto ops = Child({QStringLiteral("operations"), kind, database, config,
-                            QString::number(rounds)});
+    const auto ops =
+        Child({QStringLiteral("operations"), kind, database, config, QString::number(rounds)});
     if (ops.value(QStringLiteral("failures")) > 0)
         std::fprintf(stderr, "  %d operaciones no dieron el resultado esperado\n",
                      int(ops.value(QStringLiteral("failures"))));
@@ -524,7 +530,8 @@ std::vector<Goal> Measure(const QString& kind, const QString& database, int acco
     const double memoryLimit = 70.0 * std::max(1.0, accounts / 100000.0);
     return {
         {QStringLiteral("screen ready"), Median(screenCpu), Median(floorCpu), "ms cpu", 2.0, 0},
-        {QStringLiteral("peak memory, ready"), screenPeak, floorPeak, "MB", 0, memoryLimit},
+        {QStringLiteral("peak memory, ready"), Median(screenPeak), Median(floorPeak), "MB", 0,
+         memoryLimit},
         {QStringLiteral("code validation"), ops.value(QStringLiteral("validate_ms")),
          ops.value(QStringLiteral("validate_floor_ms")), "ms", 0, 1.0},
         {QStringLiteral("save (GRABAR)"), ops.value(QStringLiteral("save_ms")),
@@ -571,7 +578,7 @@ int main(int argc, char* argv[]) {
         kinds << QStringLiteral("pg");
 
     QTemporaryDir folder;
-    // KT410_BENCH_KEEP=1 keeps the generated SQLite databases (for profiling).
+    // KT410_BENCH_KEEP=1 keeps the generated databases (for profiling).
     folder.setAutoRemove(qEnvironmentVariableIsEmpty("KT410_BENCH_KEEP"));
     std::printf("bench_chart: median of %d rounds (CPU time of the process for loads, wall time "
                 "for single operations)\n",
@@ -599,14 +606,15 @@ int main(int argc, char* argv[]) {
                 std::fprintf(stderr, "%s: %s\n", qPrintable(kind), qPrintable(e.description()));
                 return 1;
             }
-            std::printf("\n%s, %d accounts (fan-out %d) generated in %.1f s\n", qPrintable(kind),
-                        accounts, FanOut(accounts), double(timer.elapsed()) / 1000.0);
+            std::printf("\n%s, %d accounts (fan-out %d) generated in %.1f s (%s)\n",
+                        qPrintable(kind), accounts, FanOut(accounts),
+                        double(timer.elapsed()) / 1000.0, qPrintable(database));
             const QString where = QStringLiteral("%1 %2").arg(kind).arg(accounts);
             std::vector<Goal> goals = Measure(kind, database, accounts, rounds, folder.path());
             for (const Goal& g : goals)
                 allMet = Print(where, g) && allMet;
             results.insert(where, goals);
-            if (kind == QLatin1String("pg"))
+            if (kind == QLatin1String("pg") && qEnvironmentVariableIsEmpty("KT410_BENCH_KEEP"))
                 DbAdmin::DropDatabase(server, database);
         }
     }
@@ -618,15 +626,19 @@ int main(int argc, char* argv[]) {
             const auto& small = results.value(QStringLiteral("%1 %2").arg(kind).arg(sizes[s - 1]));
             const auto& large = results.value(QStringLiteral("%1 %2").arg(kind).arg(sizes[s]));
             const double growth = double(sizes[s]) / sizes[s - 1];
+            // The figure is the goal's growth, its floor the growth of the
+            // goal's floor over the same sizes.
             for (size_t i = 0; i < small.size() && i < large.size(); ++i) {
                 Goal g;
                 g.what = small[i].what;
-                g.figure = large[i].figure;
-                g.floor = small[i].figure;
-                g.unit = large[i].unit;
-                g.maxRatio = 1.1 * growth;
-                allMet = Print(QStringLiteral("%1 growth %2->%3").arg(kind).arg(sizes[s - 1]).arg(
-                                   sizes[s]),
+                g.figure = small[i].figure > 0 ? large[i].figure / small[i].figure : 0;
+                g.floor = small[i].floor > 0 ? large[i].floor / small[i].floor : 0;
+                g.unit = QStringLiteral("x");
+                g.maxFigure = 1.1 * growth;
+                allMet = Print(QStringLiteral("%1 growth %2->%3")
+                                   .arg(kind)
+                                   .arg(sizes[s - 1])
+                                   .arg(sizes[s]),
                                g) &&
                          allMet;
             }

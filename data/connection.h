@@ -128,7 +128,7 @@ private:
     bool failed_ = false; // a statement failed inside the open transaction
     bool odbc_ = false;
     QHash<QString, std::shared_ptr<QSqlQuery>> prepared_; // by statement text
-    QHash<QString, TableCatalogue> catalogue_;             // by lower-case table name
+    QHash<QString, TableCatalogue> catalogue_;            // by lower-case table name
 };
 
 // Scoped transaction: rolls back unless commit() was called, so a scope left

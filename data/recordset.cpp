@@ -28,12 +28,12 @@ struct RecordSet::Impl {
     bool open = false;
     QString table; // the table an updatable set writes ("" when it cannot)
     QList<Column> columns;
-    QHash<QString, int> byName; // lower-case name -> column
+    QHash<QString, int> byName;           // lower-case name -> column
     mutable QHash<QString, int> resolved; // names as callers spell them -> column
-    QList<QVariantList> rows;   // values as the driver returned them
-    int pos = -1;               // -1 before the first row, rows.size() after the last
-    bool betweenRows = false;   // the row at pos was deleted: no current row
-    QList<int> key;             // key columns, found on the first write
+    QList<QVariantList> rows;             // values as the driver returned them
+    int pos = -1;                         // -1 before the first row, rows.size() after the last
+    bool betweenRows = false;             // the row at pos was deleted: no current row
+    QList<int> key;                       // key columns, found on the first write
     bool keyKnown = false;
     QStringList sqliteKey;
 
@@ -426,9 +426,9 @@ QVariant RecordSet::value(const QString& name) const {
 
 QVariant RecordSet::value(int column) const {
     if (column < 0 || column >= d->columns.size())
-        throw DataError(DataError::ItemNotFound,
-                        QStringLiteral("No existe la columna %1 en el conjunto de filas.")
-                            .arg(column + 1));
+        throw DataError(
+            DataError::ItemNotFound,
+            QStringLiteral("No existe la columna %1 en el conjunto de filas.").arg(column + 1));
     const int i = column;
     if (d->edit != Impl::Edit::None)
         return fromColumnValue(d->columns[i], d->buffer[i]);

@@ -44,9 +44,24 @@ QString likePrefix(const QString& code) {
 // preceding account whose code is a prefix of its own (accounts in code
 // order, so a stack of open ancestors gives each parent in one pass). The
 // rows go straight from the read into one text buffer.
+// Hangs node i under the nearest open ancestor whose code begins its own;
+// open holds the ancestors of the previous node.
+void nest(AccountNodes& nodes, int i, std::vector<int>& open) {
+    const QStringView code = nodes.key(i).mid(1);
+    while (!open.empty()) {
+        const QStringView parent = nodes.key(open.back()).mid(1);
+        if (parent.size() < code.size() && code.startsWith(parent))
+            break;
+        open.pop_back();
+    }
+    nodes.setParent(i, open.empty() ? -1 : open.back());
+    open.push_back(i);
+}
+
 AccountNodes accountNodes() {
     AccountNodes read;
     bool sorted = true;
+    std::vector<int> open; // indexes of the ancestors of the next account
     SessionInfo::instance().Connection().forEachRow(
         QStringLiteral("SELECT CODIGO, DESCRIPCION FROM MA_CUENTAS ORDER BY CODIGO"), {},
         [&](const Connection::Row& row) {
@@ -55,35 +70,24 @@ AccountNodes accountNodes() {
             const QStringView trimmed = QStringView(code).trimmed();
             if (sorted && read.size() > 0 && read.key(read.size() - 1).mid(1) > trimmed)
                 sorted = false;
-            read.append(u'C', trimmed, QStringView(name).trimmed());
+            const int i = read.append(u'C', trimmed, QStringView(name).trimmed());
+            if (sorted) // nested as it is read, while the rows come in code order
+                nest(read, i, open);
         });
+    if (sorted)
+        return read;
     // The database's order is the codes' order unless stored codes carry blanks
     // or the collation differs; sort only then.
+    std::vector<int> order(size_t(read.size()));
+    for (int i = 0; i < read.size(); ++i)
+        order[size_t(i)] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int a, int b) { return read.key(a) < read.key(b); });
     AccountNodes ordered;
-    if (!sorted) {
-        std::vector<int> order(size_t(read.size()));
-        for (int i = 0; i < read.size(); ++i)
-            order[size_t(i)] = i;
-        std::stable_sort(order.begin(), order.end(),
-                         [&](int a, int b) { return read.key(a) < read.key(b); });
-        for (int i : order)
-            ordered.append(read.key(i), read.name(i));
-    }
-    AccountNodes& nodes = sorted ? read : ordered;
-
-    std::vector<int> open; // indexes of the ancestors of the next account
-    for (int i = 0; i < nodes.size(); ++i) {
-        const QStringView code = nodes.key(i).mid(1);
-        while (!open.empty()) {
-            const QStringView parent = nodes.key(open.back()).mid(1);
-            if (parent.size() < code.size() && code.startsWith(parent))
-                break;
-            open.pop_back();
-        }
-        nodes.setParent(i, open.empty() ? -1 : open.back());
-        open.push_back(i);
-    }
-    return std::move(nodes);
+    open.clear();
+    for (int i : order)
+        nest(ordered, ordered.append(read.key(i), read.name(i)), open);
+    return ordered;
 }
 
 AccountStructure structureOf(const std::array<qint16, 6>& counts, qint16 totalCount,

@@ -96,8 +96,7 @@ char16_t* AccountNodes::place(qsizetype length) {
     return at;
 }
 
-int AccountNodes::add(const char16_t* text, qsizetype keyLength, qsizetype nameLength,
-                      int parent) {
+int AccountNodes::add(const char16_t* text, qsizetype keyLength, qsizetype nameLength, int parent) {
     if (size_ % kNodesPerBlock == 0)
         nodes_.emplace_back(new Node[kNodesPerBlock]);
     nodes_.back()[size_ % kNodesPerBlock] = {text, quint16(keyLength), quint16(nameLength), parent};

@@ -55,9 +55,7 @@ private:
         int parent;
     };
     Node& node(int i) { return nodes_[size_t(i / kNodesPerBlock)][i % kNodesPerBlock]; }
-    const Node& node(int i) const {
-        return nodes_[size_t(i / kNodesPerBlock)][i % kNodesPerBlock];
-    }
+    const Node& node(int i) const { return nodes_[size_t(i / kNodesPerBlock)][i % kNodesPerBlock]; }
     char16_t* place(qsizetype length);
     int add(const char16_t* text, qsizetype keyLength, qsizetype nameLength, int parent);
 

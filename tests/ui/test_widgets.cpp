@@ -163,7 +163,8 @@ private slots:
         QCOMPARE(deep.data(Qt::ToolTipRole).toString(), longText);
         QTRY_VERIFY(tree.horizontalScrollBar()->maximum() > 0);
         tree.horizontalScrollBar()->setValue(tree.horizontalScrollBar()->maximum());
-        const int textEnd = tree.visualRect(deep).left() + tree.fontMetrics().horizontalAdvance(longText);
+        const int textEnd =
+            tree.visualRect(deep).left() + tree.fontMetrics().horizontalAdvance(longText);
         QVERIFY2(textEnd <= tree.viewport()->width() + 8,
                  qPrintable(QStringLiteral("text ends at %1 of %2")
                                 .arg(textEnd)
