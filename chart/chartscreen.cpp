@@ -319,10 +319,12 @@ void ChartScreen::Form_Load() {
         [this] { LimpiarPantalla(); },
         [this] { Generar(NombreTabla); },
         [this] {
+            // Showing the tree fills it; a second fill right after could
+            // only give the same nodes, at the cost of a second read of
+            // the chart and of both node sets alive at once.
             if (MostrarArbol) {
                 TbarButtons[5]->setChecked(true);
                 Treev_Estado(true);
-                SystemParams::instance().FillAccountTree(*TreeV);
             } else {
                 TbarButtons[5]->setChecked(false);
                 Treev_Estado(false);

@@ -196,24 +196,23 @@ void ChartScreen::Campo_Valida(int index, FieldBox* box) {
 
 bool ChartScreen::LookUpCode(const QString& code, bool& otherAccount) {
     otherAccount = false;
-    SessionInfo& session = SessionInfo::instance();
-    RecordSet found;
-    const bool exists =
-        session.Exists(QStringLiteral("MA_CUENTAS"), code, QStringLiteral("Codigo"), &found, 8);
     // During a save the account on display keeps the row as it was read, so
     // that a change made meanwhile by another operator is detected when the
     // row is written instead of being overwritten; another existing account
     // is not taken in its place.
-    if (Grabando && EsExistente && rs.isOpen() && !rs.bof() && !rs.eof()) {
-        if (rs.value(QStringLiteral("CODIGO"))
-                .toString()
-                .trimmed()
-                .compare(code, Qt::CaseInsensitive) == 0)
-            return true;
-        if (exists) {
-            otherAccount = true;
-            return true;
-        }
+    const bool keepRow = Grabando && EsExistente && rs.isOpen() && !rs.bof() && !rs.eof();
+    if (keepRow && rs.value(QStringLiteral("CODIGO"))
+                           .toString()
+                           .trimmed()
+                           .compare(code, Qt::CaseInsensitive) == 0)
+        return true;
+    SessionInfo& session = SessionInfo::instance();
+    RecordSet found;
+    const bool exists =
+        session.Exists(QStringLiteral("MA_CUENTAS"), code, QStringLiteral("Codigo"), &found, 8);
+    if (keepRow && exists) {
+        otherAccount = true;
+        return true;
     }
     rs = std::move(found);
     return exists;

@@ -273,6 +273,7 @@ std::unique_ptr<Connection> Connection::connect(const ConnectionValues& values, 
 }
 
 Connection::~Connection() {
+    prepared_.clear(); // statements go before their connection
     {
         QSqlDatabase db = QSqlDatabase::database(qtName_, false);
         if (depth_ > 0 && db.isOpen())
@@ -329,6 +330,7 @@ void Connection::ready() {
                     : doomedTransaction();
     if (!lost_)
         return;
+    forgetSchema(); // kept statements belong to the connection being closed
     QSqlDatabase db = database();
     db.close();
     if (!db.open())
@@ -349,48 +351,84 @@ QVariant Connection::bindable(const QVariant& value) const {
     return value;
 }
 
-QSqlQuery Connection::run(const QString& sql, const QVariantList& binds) {
+void Connection::forgetSchema() {
+    prepared_.clear();
+    catalogue_.clear();
+}
+
+Connection::Ran Connection::run(const QString& sql, const QVariantList& binds) {
     ready();
-    QSqlQuery query(database());
-    query.setForwardOnly(true);
     if (binds.isEmpty()) {
         // Unprepared, so that statements PostgreSQL cannot prepare also run.
-        if (!query.exec(sql))
-            fail(query);
-        return query;
+        auto query = std::make_shared<QSqlQuery>(database());
+        query->setForwardOnly(true);
+        static const QRegularExpression ddl(QStringLiteral("^\\s*(CREATE|ALTER|DROP)\\b"),
+                                            QRegularExpression::CaseInsensitiveOption);
+        if (ddl.match(sql).hasMatch())
+            forgetSchema();
+        if (!query->exec(sql))
+            fail(*query);
+        return Ran(std::move(query), false);
     }
-    if (!query.prepare(sql))
-        fail(query);
-    for (const QVariant& value : binds)
-        query.addBindValue(bindable(value));
-    if (!query.exec())
-        fail(query);
-    return query;
+    // ODBC drivers are left to prepare each statement afresh. A kept query
+    // still in use (a statement run again while its rows are being read)
+    // leaves this run a query of its own.
+    constexpr int kKept = 64;
+    std::shared_ptr<QSqlQuery> query;
+    bool kept = false;
+    if (!odbc_) {
+        const auto it = prepared_.constFind(sql);
+        if (it != prepared_.constEnd() && it->use_count() == 1) {
+            query = *it;
+            kept = true;
+        }
+    }
+    if (!query) {
+        query = std::make_shared<QSqlQuery>(database());
+        query->setForwardOnly(true);
+        if (!query->prepare(sql))
+            fail(*query);
+        if (!odbc_ && !prepared_.contains(sql)) {
+            if (prepared_.size() >= kKept)
+                prepared_.clear();
+            prepared_.insert(sql, query);
+            kept = true;
+        }
+    }
+    for (int i = 0; i < binds.size(); ++i)
+        query->bindValue(i, bindable(binds[i]));
+    if (!query->exec()) {
+        // Prepared afresh next time (the schema may have changed under it).
+        if (kept)
+            prepared_.remove(sql);
+        fail(*query);
+    }
+    return Ran(std::move(query), kept);
 }
 
 int Connection::execute(const QString& sql, const QVariantList& binds) {
-    QSqlQuery query = run(sql, binds);
-    const int affected = query.numRowsAffected();
-    query.finish();
+    Ran query = run(sql, binds);
+    const int affected = query->numRowsAffected();
+    query->finish();
     return affected;
 }
 
 void Connection::forEachRow(const QString& sql, const QVariantList& binds,
                             const std::function<void(const Row&)>& fn) {
-    QSqlQuery query = run(sql, binds);
-    const Row row(query);
-    while (query.next())
+    Ran query = run(sql, binds);
+    const Row row(*query);
+    while (query->next())
         fn(row);
-    if (query.lastError().isValid())
-        fail(query);
+    if (query->lastError().isValid())
+        fail(*query);
 }
 
 QVariant Connection::scalar(const QString& sql, const QVariantList& binds) {
-    QSqlQuery query = run(sql, binds);
+    Ran query = run(sql, binds);
     QVariant result;
-    if (query.next())
-        result = query.value(0);
-    query.finish();
+    if (query->next())
+        result = query->value(0);
+    query->finish();
     return result;
 }
 

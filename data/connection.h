@@ -3,9 +3,11 @@
 #include "dataerror.h"
 #include "dialect.h"
 
+#include <QHash>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 #include <functional>
 #include <memory>
@@ -88,8 +90,39 @@ private:
     Connection(QString qtName, ConnectionValues values, std::unique_ptr<Dialect> dialect);
     static std::unique_ptr<Connection> connect(const ConnectionValues& values, bool createFile);
 
+    // A statement that ran. A bound statement's prepared query stays with the
+    // connection for the next run of the same text: PostgreSQL's driver would
+    // otherwise prepare, run and deallocate it each time (three round trips).
+    // The query is finished when the handle goes.
+    class Ran {
+    public:
+        Ran(std::shared_ptr<QSqlQuery> query, bool kept) : query_(std::move(query)), kept_(kept) {}
+        Ran(Ran&&) noexcept = default;
+        Ran& operator=(Ran&&) = delete;
+        ~Ran() {
+            if (kept_ && query_)
+                query_->finish();
+        }
+        QSqlQuery& operator*() const { return *query_; }
+        QSqlQuery* operator->() const { return query_.get(); }
+
+    private:
+        std::shared_ptr<QSqlQuery> query_;
+        bool kept_;
+    };
+
+    // What the catalogue says of a table, read once per connection: the
+    // declared column types (SQLite) and the primary key columns.
+    struct TableCatalogue {
+        QHash<QString, QString> declared; // lower-case name -> declared type
+        QStringList key;                  // in key order
+        bool keyRead = false;
+    };
+
     // Prepares, binds and runs a statement; a failure throws (see above).
-    QSqlQuery run(const QString& sql, const QVariantList& binds);
+    Ran run(const QString& sql, const QVariantList& binds);
+    // A statement that changes the schema forgets what was kept of it.
+    void forgetSchema();
     [[noreturn]] void fail(const QSqlQuery& query);
     [[noreturn]] void fail(const DataError& error);
     // Before each operation: a lost connection is opened again, and a doomed
@@ -108,6 +141,8 @@ private:
     bool rolledBack_ = false; // the failed transaction is already undone at the server
     bool lost_ = false;       // the server went away; reopen before the next operation
     bool odbc_ = false;
+    QHash<QString, std::shared_ptr<QSqlQuery>> prepared_; // by statement text
+    QHash<QString, TableCatalogue> catalogue_;            // by lower-case table name
 };
 
 // The text with the value of every password key ("PWD=", "Password=")

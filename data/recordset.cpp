@@ -14,31 +14,6 @@
 
 namespace {
 
-struct TableColumns {
-    QHash<QString, QString> declared; // lower-case name -> declared type
-    QStringList key;                  // primary key columns, in key order
-};
-
-// SQLite keeps the declared type of every column; the driver does not pass it on.
-TableColumns sqliteTableColumns(Connection& connection, const QString& table,
-                                QSqlQuery (*run)(Connection&, const QString&)) {
-    TableColumns result;
-    if (!isSafeName(table))
-        return result;
-    QSqlQuery q = run(
-        connection,
-        QStringLiteral("PRAGMA table_info(%1)").arg(Dialect::forKind(DbKind::Sqlite).name(table)));
-    QMap<int, QString> key;
-    while (q.next()) {
-        const QString name = q.value(1).toString();
-        result.declared.insert(name.toLower(), q.value(2).toString());
-        if (q.value(5).toInt() > 0)
-            key.insert(q.value(5).toInt(), name);
-    }
-    result.key = key.values();
-    return result;
-}
-
 [[noreturn]] void noCurrentRow() {
     throw DataError(DataError::NoCurrentRow, QStringLiteral("No hay una fila actual."));
 }
@@ -53,11 +28,12 @@ struct RecordSet::Impl {
     bool open = false;
     QString table; // the table an updatable set writes ("" when it cannot)
     QList<Column> columns;
-    QHash<QString, int> byName; // lower-case name -> column
-    QList<QVariantList> rows;   // values as the driver returned them
-    int pos = -1;               // -1 before the first row, rows.size() after the last
-    bool betweenRows = false;   // the row at pos was deleted: no current row
-    QList<int> key;             // key columns, found on the first write
+    QHash<QString, int> byName;           // lower-case name -> column
+    mutable QHash<QString, int> resolved; // names as callers spell them -> column
+    QList<QVariantList> rows;             // values as the driver returned them
+    int pos = -1;                         // -1 before the first row, rows.size() after the last
+    bool betweenRows = false;             // the row at pos was deleted: no current row
+    QList<int> key;                       // key columns, found on the first write
     bool keyKnown = false;
     QStringList sqliteKey;
 
@@ -65,16 +41,44 @@ struct RecordSet::Impl {
     QVariantList buffer;
     QList<bool> changed;
 
-    static QSqlQuery runOn(Connection& c, const QString& sql) { return c.run(sql, {}); }
+    // The declared types and key of a SQLite table (the driver does not pass
+    // the declared types on), read once per connection.
+    Connection::TableCatalogue sqliteTableColumns(const QString& table) {
+        Connection::TableCatalogue& kept = connection->catalogue_[table.toLower()];
+        if (kept.keyRead || !isSafeName(table))
+            return kept;
+        auto q = connection->run(QStringLiteral("PRAGMA table_info(%1)")
+                                     .arg(Dialect::forKind(DbKind::Sqlite).name(table)),
+                                 {});
+        QMap<int, QString> key;
+        Connection::TableCatalogue read;
+        while (q->next()) {
+            const QString name = q->value(1).toString();
+            read.declared.insert(name.toLower(), q->value(2).toString());
+            if (q->value(5).toInt() > 0)
+                key.insert(q->value(5).toInt(), name);
+        }
+        read.key = key.values();
+        read.keyRead = true;
+        // The hash may have grown meanwhile: store through a fresh look-up.
+        connection->catalogue_.insert(table.toLower(), read);
+        return read;
+    }
 
     bool hasCurrent() const { return !betweenRows && pos >= 0 && pos < rows.size(); }
 
+    // Each spelling a caller uses is resolved once per open: later look-ups
+    // of it hash the name and allocate nothing.
     int indexOf(const QString& name) const {
+        const auto asked = resolved.constFind(name);
+        if (asked != resolved.constEnd())
+            return *asked;
         const auto it = byName.constFind(name.trimmed().toLower());
         if (it == byName.constEnd())
             throw DataError(
                 DataError::ItemNotFound,
                 QStringLiteral("No existe el campo \"%1\" en el conjunto de filas.").arg(name));
+        resolved.insert(name, *it);
         return *it;
     }
 
@@ -82,13 +86,13 @@ struct RecordSet::Impl {
     DbKind kind() const { return connection->kind(); }
 
     void readColumns(const QSqlRecord& record, const QString& sql) {
-        QList<TableColumns> tables;
+        QList<Connection::TableCatalogue> tables;
         QStringList tableNames;
         const SelectTables parsed = tablesOfSelect(sql);
         if (kind() == DbKind::Sqlite && !connection->odbc_) {
             for (const QString& t : parsed.tables) {
                 tableNames.append(t.toLower());
-                tables.append(sqliteTableColumns(*connection, t, &Impl::runOn));
+                tables.append(sqliteTableColumns(t));
             }
         }
         for (int i = 0; i < record.count(); ++i) {
@@ -142,9 +146,16 @@ struct RecordSet::Impl {
         if (!keyKnown) {
             QStringList names = sqliteKey;
             if (kind() != DbKind::Sqlite || connection->odbc_) {
-                const QSqlIndex index = connection->database().primaryIndex(catalogueName());
-                for (int i = 0; i < index.count(); ++i)
-                    names.append(index.fieldName(i));
+                // The catalogue is asked once per connection and table.
+                Connection::TableCatalogue& kept =
+                    connection->catalogue_[QStringLiteral("key ") + catalogueName()];
+                if (!kept.keyRead) {
+                    const QSqlIndex index = connection->database().primaryIndex(catalogueName());
+                    for (int i = 0; i < index.count(); ++i)
+                        kept.key.append(index.fieldName(i));
+                    kept.keyRead = true;
+                }
+                names.append(kept.key);
             }
             for (const QString& n : names) {
                 const int i = byName.value(n.toLower(), -1);
@@ -247,8 +258,8 @@ struct RecordSet::Impl {
         const QString sql = QStringLiteral("UPDATE %1 SET %2%3 WHERE %4%5")
                                 .arg(dialect().name(table), sets.join(QStringLiteral(", ")),
                                      output(), whereOf(compared, original, binds), returning());
-        QSqlQuery q = connection->run(sql, binds);
-        const QList<QVariantList> back = returnedRows(q, buffer);
+        auto q = connection->run(sql, binds);
+        const QList<QVariantList> back = returnedRows(*q, buffer);
         if (back.isEmpty())
             changedByOther();
         rows[pos] = back.first();
@@ -273,8 +284,8 @@ struct RecordSet::Impl {
                                 : QStringLiteral("INSERT INTO %1 (%2)%3 VALUES (%4)%5")
                                       .arg(dialect().name(table), names.join(QStringLiteral(", ")),
                                            output(), marks.join(QStringLiteral(", ")), returning());
-        QSqlQuery q = connection->run(sql, binds);
-        const QList<QVariantList> back = returnedRows(q, buffer);
+        auto q = connection->run(sql, binds);
+        const QList<QVariantList> back = returnedRows(*q, buffer);
         rows.append(back.isEmpty() ? buffer : back.first());
         pos = rows.size() - 1;
         betweenRows = false;
@@ -289,9 +300,9 @@ struct RecordSet::Impl {
         QVariantList binds;
         const QString sql = QStringLiteral("DELETE FROM %1 WHERE %2")
                                 .arg(dialect().name(table), whereOf(compared, rows[pos], binds));
-        QSqlQuery q = connection->run(sql, binds);
-        const int affected = q.numRowsAffected();
-        q.finish();
+        auto q = connection->run(sql, binds);
+        const int affected = q->numRowsAffected();
+        q->finish();
         if (affected == 0)
             changedByOther();
         rows.removeAt(pos);
@@ -327,17 +338,17 @@ void RecordSet::open(Connection& connection, const QString& sql, const QVariantL
     next->connection = &connection;
     next->mode = mode;
     {
-        QSqlQuery q = connection.run(sql, binds);
-        const QSqlRecord record = q.record();
+        auto q = connection.run(sql, binds);
+        const QSqlRecord record = q->record();
         const int count = record.count();
-        while (q.next()) {
+        while (q->next()) {
             QVariantList row;
             row.reserve(count);
             for (int i = 0; i < count; ++i)
-                row.append(q.value(i));
+                row.append(q->value(i));
             next->rows.append(row);
         }
-        q.finish();
+        q->finish();
         next->readColumns(record, sql);
     }
     next->pos = next->rows.isEmpty() ? -1 : 0;
@@ -411,7 +422,15 @@ FieldInfo RecordSet::field(const QString& name) const {
 }
 
 QVariant RecordSet::value(const QString& name) const {
-    const int i = d->indexOf(name);
+    return value(d->indexOf(name));
+}
+
+QVariant RecordSet::value(int column) const {
+    if (column < 0 || column >= d->columns.size())
+        throw DataError(
+            DataError::ItemNotFound,
+            QStringLiteral("No existe la columna %1 en el conjunto de filas.").arg(column + 1));
+    const int i = column;
     if (d->edit != Impl::Edit::None)
         return fromColumnValue(d->columns[i], d->buffer[i]);
     if (!d->hasCurrent())

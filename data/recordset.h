@@ -58,6 +58,8 @@ public:
     // The value of a field of the current row (3021 without one, 3265 for an
     // unknown name). A database NULL is a null QVariant.
     QVariant value(const QString& name) const;
+    // The same by the column's position in fields(), for reads of many rows.
+    QVariant value(int column) const;
 
     // Editing (updatable sets only; 3251 on a read-only one). Assigning a value
     // of the wrong type for the column raises 3421 at once, a text longer than

@@ -66,20 +66,25 @@ void FieldTools::ClearForm(QWidget* screen, int mode) const {
 
 // A text column's defined size becomes the box's maximum length, unless the
 // box was designed with a smaller one; other columns leave the box as it is.
+// The sizes of a table are read once per connection (screens reset often).
 void FieldTools::SizeFields(const std::vector<FieldBox*>& boxes, const QString& table) const {
-    auto& session = SessionInfo::instance();
-    auto& db = session.Connection();
-    RecordSet rs;
-    rs.open(
-        db,
-        QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(db.dialect().name(CheckedName(table))));
+    auto& db = SessionInfo::instance().Connection();
+    const QString name = CheckedName(table);
+    const QString id = db.database().connectionName() + u'/' + name.toLower();
+    auto sizes = sizes_.constFind(id);
+    if (sizes == sizes_.constEnd()) {
+        RecordSet rs;
+        rs.open(db, QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(db.dialect().name(name)));
+        QHash<QString, int> read;
+        for (const FieldInfo& field : rs.fields())
+            if (field.type == QMetaType::QString && field.size > 0)
+                read.insert(field.name.toLower(), field.size);
+        sizes = sizes_.insert(id, read);
+    }
     for (FieldBox* box : boxes) {
-        if (!box || box->dataField().trimmed().isEmpty() ||
-            !rs.hasField(box->dataField().trimmed()))
-            continue;
-        const FieldInfo field = rs.field(box->dataField().trimmed());
-        if (field.type == QMetaType::QString && field.size > 0)
-            box->setMaxLength(std::min(box->maxLength(), field.size));
+        const int size = box ? sizes->value(box->dataField().trimmed().toLower(), -1) : -1;
+        if (size > 0)
+            box->setMaxLength(std::min(box->maxLength(), size));
     }
 }
 

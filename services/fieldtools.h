@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <vector>
 
@@ -41,4 +42,6 @@ public:
 
 private:
     FieldTools() = default;
+    // Text column sizes by connection and table, as SizeFields read them.
+    mutable QHash<QString, QHash<QString, int>> sizes_;
 };

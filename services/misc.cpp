@@ -24,11 +24,12 @@ void SheetViewer::ShowSheet(const QString& sql, const QString&, const QString& t
     for (const FieldInfo& field : fields)
         request.columns << field.name;
     request.rows.reserve(rs.recordCount());
+    const int columns = int(fields.size());
     for (; !rs.eof(); rs.moveNext()) {
         QVariantList row;
-        row.reserve(fields.size());
-        for (const FieldInfo& field : fields)
-            row << rs.value(field.name);
+        row.reserve(columns);
+        for (int c = 0; c < columns; ++c)
+            row << rs.value(c);
         request.rows << row;
     }
     Dialogs::get().sheet(request);

@@ -32,11 +32,13 @@ LookupRequest lookupRows(RecordSet& rs) {
     for (const FieldInfo& field : fields)
         request.columns << field.name;
     request.rows.reserve(rs.recordCount());
+    const ErrorReporter& reporter = ErrorReporter::instance();
+    const int columns = int(fields.size());
     for (; !rs.eof(); rs.moveNext()) {
         QStringList row;
-        row.reserve(fields.size());
-        for (const FieldInfo& field : fields)
-            row << ErrorReporter::instance().NullToEmpty(rs.value(field.name));
+        row.reserve(columns);
+        for (int c = 0; c < columns; ++c)
+            row << reporter.NullToEmpty(rs.value(c));
         request.rows << row;
     }
     return request;

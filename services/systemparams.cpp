@@ -40,47 +40,54 @@ QString likePrefix(const QString& code) {
     return escaped + u'%';
 }
 
-// Every account, nested under the nearest preceding account whose code is a
-// prefix of its own (accounts in code order, so a stack of open ancestors
-// gives each parent in one pass).
-std::vector<TreeNode> accountNodes(const AccountStructure& structure) {
-    struct Account {
-        QString code;
-        QString name;
-    };
-    std::vector<Account> accounts;
+// Every account, keyed "C" + trimmed code, nested under the nearest
+// preceding account whose code is a prefix of its own (accounts in code
+// order, so a stack of open ancestors gives each parent in one pass). The
+// rows go straight from the read into one text buffer.
+// Hangs node i under the nearest open ancestor whose code begins its own;
+// open holds the ancestors of the previous node.
+void nest(AccountNodes& nodes, int i, std::vector<int>& open) {
+    const QStringView code = nodes.key(i).mid(1);
+    while (!open.empty()) {
+        const QStringView parent = nodes.key(open.back()).mid(1);
+        if (parent.size() < code.size() && code.startsWith(parent))
+            break;
+        open.pop_back();
+    }
+    nodes.setParent(i, open.empty() ? -1 : open.back());
+    open.push_back(i);
+}
+
+AccountNodes accountNodes() {
+    AccountNodes read;
+    bool sorted = true;
+    std::vector<int> open; // indexes of the ancestors of the next account
     SessionInfo::instance().Connection().forEachRow(
         QStringLiteral("SELECT CODIGO, DESCRIPCION FROM MA_CUENTAS ORDER BY CODIGO"), {},
         [&](const Connection::Row& row) {
-            accounts.push_back({row.text(0).trimmed(), row.text(1).trimmed()});
+            const QString code = row.text(0);
+            const QString name = row.text(1);
+            const QStringView trimmed = QStringView(code).trimmed();
+            if (sorted && read.size() > 0 && read.key(read.size() - 1).mid(1) > trimmed)
+                sorted = false;
+            const int i = read.append(u'C', trimmed, QStringView(name).trimmed());
+            if (sorted) // nested as it is read, while the rows come in code order
+                nest(read, i, open);
         });
+    if (sorted)
+        return read;
     // The database's order is the codes' order unless stored codes carry blanks
     // or the collation differs; sort only then.
-    auto byCode = [](const Account& a, const Account& b) { return a.code < b.code; };
-    if (!std::is_sorted(accounts.begin(), accounts.end(), byCode))
-        std::sort(accounts.begin(), accounts.end(), byCode);
-
-    std::vector<TreeNode> nodes;
-    nodes.reserve(accounts.size());
-    std::vector<int> open; // indexes of the ancestors of the next account
-    for (const Account& account : accounts) {
-        while (!open.empty()) {
-            const QString& parent = accounts[open.back()].code;
-            if (parent.size() < account.code.size() && account.code.startsWith(parent))
-                break;
-            open.pop_back();
-        }
-        TreeNode node;
-        node.key = u'C' + account.code;
-        node.text = FormatCode(account.code, structure);
-        node.text.reserve(node.text.size() + 2 + account.name.size());
-        node.text += QLatin1String("  ");
-        node.text += account.name;
-        node.parent = open.empty() ? -1 : open.back();
-        open.push_back(int(nodes.size()));
-        nodes.push_back(std::move(node));
-    }
-    return nodes;
+    std::vector<int> order(size_t(read.size()));
+    for (int i = 0; i < read.size(); ++i)
+        order[size_t(i)] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int a, int b) { return read.key(a) < read.key(b); });
+    AccountNodes ordered;
+    open.clear();
+    for (int i : order)
+        nest(ordered, ordered.append(read.key(i), read.name(i)), open);
+    return ordered;
 }
 
 AccountStructure structureOf(const std::array<qint16, 6>& counts, qint16 totalCount,
@@ -262,7 +269,8 @@ QString SystemParams::AccountDescription(const QString& code) const {
 
 void SystemParams::FillAccountTree(AccountTree& tree) const {
     const AccountStructure structure = structureOf(counts_, totalCount_, ends_, totalEnd_);
-    tree.setNodes(accountNodes(structure));
+    tree.setAccounts(accountNodes(),
+                     [structure](const QString& code) { return FormatCode(code, structure); });
 }
 
 bool SystemParams::FindAccount(const QString& code, RecordSet& rs) const {
@@ -292,8 +300,17 @@ bool SystemParams::PickAccount(QString& code) const {
 
 void SystemParams::ShowHierarchies() const {
     const AccountStructure structure = structureOf(counts_, totalCount_, ends_, totalEnd_);
-    Dialogs::get().hierarchy(QStringLiteral("Jerarquías del Plan de Cuentas"),
-                             accountNodes(structure));
+    const AccountNodes accounts = accountNodes();
+    std::vector<TreeNode> nodes;
+    nodes.reserve(size_t(accounts.size()));
+    for (int i = 0; i < accounts.size(); ++i) {
+        const QStringView key = accounts.key(i);
+        QString text = FormatCode(key.mid(1).toString(), structure);
+        text += QLatin1String("  ");
+        text += accounts.name(i);
+        nodes.push_back({key.toString(), text, accounts.parent(i)});
+    }
+    Dialogs::get().hierarchy(QStringLiteral("Jerarquías del Plan de Cuentas"), nodes);
 }
 
 void SystemParams::UpdateCashFlow(const QString& code) const {

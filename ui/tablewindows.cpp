@@ -17,6 +17,9 @@ SheetWindow::SheetWindow(const SheetRequest& request, QWidget* parent)
     setWindowTitle(request.title.isEmpty() ? ApplicationTitle() : request.title);
     proxy_->setSourceModel(new RowsModel<QVariantList>(request.columns, request.rows, proxy_));
     view_->setModel(proxy_);
+    // No heading chosen yet: switching sorting on would otherwise sort every
+    // row by the first column only to undo it on the next line.
+    view_->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     view_->setSortingEnabled(true);
     view_->sortByColumn(-1, Qt::AscendingOrder); // rows as they came until a heading is clicked
     view_->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -82,41 +82,93 @@ void SendTab() {
                                                      Qt::NoModifier, QStringLiteral("\t")));
 }
 
+// Room for length characters at the end of the last text block, or in a new one.
+char16_t* AccountNodes::place(qsizetype length) {
+    if (chars_.empty() || charsLeft_ < length) {
+        const qsizetype block = std::max(kCharsPerBlock, length);
+        chars_.emplace_back(new char16_t[size_t(block)]);
+        next_ = chars_.back().get();
+        charsLeft_ = block;
+    }
+    char16_t* at = next_;
+    next_ += length;
+    charsLeft_ -= length;
+    return at;
+}
+
+int AccountNodes::add(const char16_t* text, qsizetype keyLength, qsizetype nameLength, int parent) {
+    if (size_ % kNodesPerBlock == 0)
+        nodes_.emplace_back(new Node[kNodesPerBlock]);
+    nodes_.back()[size_ % kNodesPerBlock] = {text, quint16(keyLength), quint16(nameLength), parent};
+    return size_++;
+}
+
+int AccountNodes::append(QStringView key, QStringView name, int parent) {
+    key = key.left(0xFFFF);
+    name = name.left(0xFFFF);
+    char16_t* text = place(key.size() + name.size());
+    std::copy(key.utf16(), key.utf16() + key.size(), text);
+    std::copy(name.utf16(), name.utf16() + name.size(), text + key.size());
+    return add(text, key.size(), name.size(), parent);
+}
+
+int AccountNodes::append(QChar mark, QStringView code, QStringView name, int parent) {
+    code = code.left(0xFFFE);
+    name = name.left(0xFFFF);
+    char16_t* text = place(1 + code.size() + name.size());
+    text[0] = mark.unicode();
+    std::copy(code.utf16(), code.utf16() + code.size(), text + 1);
+    std::copy(name.utf16(), name.utf16() + name.size(), text + 1 + code.size());
+    return add(text, 1 + code.size(), name.size(), parent);
+}
+
 // The nodes in one flat list; each node's children are a slice of one shared
-// index list, so a chart of any size costs a few integers per node.
+// index list, so a chart of any size costs a few integers per node. Texts
+// are made only for the nodes on screen.
 class AccountTree::Model : public QAbstractItemModel {
 public:
     explicit Model(QObject* parent) : QAbstractItemModel(parent) {}
 
-    void setNodes(std::vector<TreeNode> nodes) {
+    void setNodes(AccountNodes nodes, std::function<QString(const QString&)> format) {
         beginResetModel();
         nodes_ = std::move(nodes);
-        const int n = int(nodes_.size());
-        parent_.assign(n, -1);
-        row_.assign(n, 0);
-        // Slot 0 holds the top nodes, slot i + 1 the children of node i.
-        childStart_.assign(n + 2, 0);
+        format_ = std::move(format);
+        const int n = nodes_.size();
+        // Slot 0 holds the top nodes, slot i + 1 the children of node i. A
+        // counting sort: slot s is counted at s + 2, so that placing the
+        // nodes leaves childStart_[s] at the start of slot s.
+        childStart_.assign(size_t(n) + 3, 0);
         for (int i = 0; i < n; ++i) {
-            const int p = nodes_[i].parent;
+            const int p = nodes_.parent(i);
             // A parent must come before its children; any other link makes a top node.
-            parent_[i] = (p >= 0 && p < i) ? p : -1;
-            ++childStart_[parent_[i] + 2];
+            if (p < -1 || p >= i)
+                nodes_.setParent(i, -1);
+            ++childStart_[size_t(nodes_.parent(i) + 3)];
         }
-        for (int s = 1; s < n + 2; ++s)
+        for (size_t s = 1; s < childStart_.size(); ++s)
             childStart_[s] += childStart_[s - 1];
-        childList_.assign(n, 0);
-        std::vector<int> fill(childStart_.begin(), childStart_.end() - 1);
-        for (int i = 0; i < n; ++i) {
-            const int slot = parent_[i] + 1;
-            row_[i] = fill[slot] - childStart_[slot];
-            childList_[fill[slot]++] = i;
-        }
+        childList_.assign(size_t(n), 0);
+        for (int i = 0; i < n; ++i)
+            childList_[size_t(childStart_[size_t(nodes_.parent(i) + 2)]++)] = i;
+        childStart_.pop_back();
+        row_.assign(size_t(n), 0);
+        for (int s = 0; s <= n; ++s)
+            for (int k = childStart_[size_t(s)]; k < childStart_[size_t(s) + 1]; ++k)
+                row_[size_t(childList_[size_t(k)])] = k - childStart_[size_t(s)];
         byKey_.clear();
         endResetModel();
     }
 
-    int size() const { return int(nodes_.size()); }
-    const TreeNode& node(int i) const { return nodes_[i]; }
+    int size() const { return nodes_.size(); }
+    QString key(int i) const { return nodes_.key(i).toString(); }
+    QString text(int i) const {
+        if (!format_)
+            return nodes_.name(i).toString();
+        QString text = format_(nodes_.key(i).mid(1).toString());
+        text += QLatin1String("  ");
+        text += nodes_.name(i);
+        return text;
+    }
 
     QModelIndex indexOfNode(int i) const {
         return (i >= 0 && i < size()) ? createIndex(row_[i], 0, quintptr(i)) : QModelIndex();
@@ -124,12 +176,12 @@ public:
     // The key index is built on the first look-up, so a fill pays only for
     // the nesting.
     int nodeOfKey(const QString& key) const {
-        if (byKey_.isEmpty() && !nodes_.empty()) {
-            byKey_.reserve(qsizetype(nodes_.size()));
-            for (int i = 0; i < int(nodes_.size()); ++i)
-                byKey_.insert(nodes_[i].key, i);
+        if (byKey_.isEmpty() && size() > 0) {
+            byKey_.reserve(size());
+            for (int i = 0; i < size(); ++i)
+                byKey_.insert(nodes_.key(i), i);
         }
-        return byKey_.value(key, -1);
+        return byKey_.value(QStringView(key), -1);
     }
 
     QModelIndex index(int row, int column, const QModelIndex& parent) const override {
@@ -143,7 +195,7 @@ public:
     QModelIndex parent(const QModelIndex& child) const override {
         if (!child.isValid())
             return {};
-        return indexOfNode(parent_[int(child.internalId())]);
+        return indexOfNode(nodes_.parent(int(child.internalId())));
     }
     int rowCount(const QModelIndex& parent) const override {
         if (parent.column() > 0 || childStart_.empty())
@@ -155,21 +207,21 @@ public:
     QVariant data(const QModelIndex& index, int role) const override {
         if (!index.isValid())
             return {};
-        const TreeNode& n = nodes_[int(index.internalId())];
-        if (role == Qt::DisplayRole)
-            return n.text;
+        const int i = int(index.internalId());
+        if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
+            return text(i);
         if (role == Qt::UserRole)
-            return n.key;
+            return key(i);
         return {};
     }
 
 private:
-    std::vector<TreeNode> nodes_;
-    std::vector<int> parent_;
+    AccountNodes nodes_;
+    std::function<QString(const QString&)> format_;
     std::vector<int> row_;
     std::vector<int> childStart_;
     std::vector<int> childList_;
-    mutable QHash<QString, int> byKey_;
+    mutable QHash<QStringView, int> byKey_; // views into nodes_
 };
 
 AccountTree::AccountTree(QWidget* parent) : QTreeView(parent), model_(new Model(this)) {
@@ -178,6 +230,11 @@ AccountTree::AccountTree(QWidget* parent) : QTreeView(parent), model_(new Model(
     setUniformRowHeights(true);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::SingleSelection);
+    // The column is as wide as the longest text on screen, so a long name
+    // scrolls into view sideways instead of being cut at the tree's edge.
+    header()->setStretchLastSection(false);
+    header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     connect(this, &QTreeView::clicked, this, [this](const QModelIndex& index) {
         if (index.isValid())
             emit nodeClicked(keyAt(index));
@@ -187,7 +244,15 @@ AccountTree::AccountTree(QWidget* parent) : QTreeView(parent), model_(new Model(
 AccountTree::~AccountTree() = default;
 
 void AccountTree::setNodes(std::vector<TreeNode> nodes) {
-    model_->setNodes(std::move(nodes));
+    AccountNodes compact;
+    for (const TreeNode& node : nodes)
+        compact.append(node.key, node.text, node.parent);
+    model_->setNodes(std::move(compact), {});
+}
+
+void AccountTree::setAccounts(AccountNodes nodes,
+                              std::function<QString(const QString& code)> format) {
+    model_->setNodes(std::move(nodes), std::move(format));
 }
 
 int AccountTree::nodeCount() const {
@@ -197,7 +262,7 @@ int AccountTree::nodeCount() const {
 QString AccountTree::keyAt(const QModelIndex& index) const {
     if (!index.isValid() || index.model() != model_)
         return {};
-    return model_->node(int(index.internalId())).key;
+    return model_->key(int(index.internalId()));
 }
 
 QModelIndex AccountTree::indexOfKey(const QString& key) const {

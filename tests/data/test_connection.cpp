@@ -1,6 +1,7 @@
 #include "datafixture.h"
 
 #include "dialect.h"
+#include "recordset.h"
 
 #include "sqlerrors.h"
 
@@ -55,6 +56,8 @@ private slots:
     void lostConnectionIsSaidThenReopened();
     void refusedStatementLeavesNoWarning_data();
     void refusedStatementLeavesNoWarning();
+    void keptStatementsRunAgainCorrectly_data() { addKindRows(); }
+    void keptStatementsRunAgainCorrectly();
 };
 
 void TestConnection::badValuesGiveClearErrors_data() {
@@ -631,3 +634,49 @@ void TestConnection::refusedStatementLeavesNoWarning() {
 
 QTEST_GUILESS_MAIN(TestConnection)
 #include "test_connection.moc"
+
+// A bound statement is kept prepared for its next run: new values, the same
+// statement run again while its rows are read, a failure, and a column added
+// since must all give what a fresh statement gives.
+void TestConnection::keptStatementsRunAgainCorrectly() {
+    KT_FRESH_DB(f);
+    Connection& c = f.db();
+    const QString insert = QStringLiteral("INSERT INTO parent (code, name) VALUES (?, ?)");
+    for (const char* code : {"A", "B", "C"})
+        c.execute(insert, {QString::fromLatin1(code), QStringLiteral("N") + QLatin1String(code)});
+    const QString byCode = QStringLiteral("SELECT name FROM parent WHERE code = ?");
+    QCOMPARE(c.scalar(byCode, {QStringLiteral("B")}).toString(), QStringLiteral("NB"));
+    QCOMPARE(c.scalar(byCode, {QStringLiteral("C")}).toString(), QStringLiteral("NC"));
+    QVERIFY(c.scalar(byCode, {QStringLiteral("none")}).isNull());
+
+    // The same statement run again while its rows are read (SQLite only:
+    // PostgreSQL's driver streams forward-only rows, so its connection runs
+    // no second statement meanwhile).
+    if (f.kind() == Kind::Sqlite) {
+        const QString above =
+            QStringLiteral("SELECT code FROM parent WHERE code > ? ORDER BY code");
+        QStringList pairs;
+        c.forEachRow(above, {QStringLiteral("")}, [&](const Connection::Row& row) {
+            c.forEachRow(above, {row.text(0)}, [&](const Connection::Row& inner) {
+                pairs << row.text(0) + inner.text(0);
+            });
+        });
+        QCOMPARE(pairs, (QStringList{"AB", "AC", "BC"}));
+    }
+
+    KT_EXPECT_ERROR(DataError::DatabaseFailure,
+                    c.execute(insert, {QStringLiteral("A"), QStringLiteral("again")}));
+    c.execute(insert, {QStringLiteral("D"), QStringLiteral("ND")});
+    QCOMPARE(c.scalar(byCode, {QStringLiteral("D")}).toString(), QStringLiteral("ND"));
+
+    const QString all = QStringLiteral("SELECT * FROM parent WHERE code = ?");
+    RecordSet before;
+    before.open(c, all, {QStringLiteral("A")});
+    QVERIFY(!before.hasField(QStringLiteral("extra")));
+    c.execute(QStringLiteral("ALTER TABLE parent ADD COLUMN extra VARCHAR(5)"));
+    c.execute(QStringLiteral("UPDATE parent SET extra = ? WHERE code = ?"),
+              {QStringLiteral("x"), QStringLiteral("A")});
+    RecordSet after;
+    after.open(c, all, {QStringLiteral("A")});
+    QCOMPARE(after.value(QStringLiteral("extra")).toString(), QStringLiteral("x"));
+}

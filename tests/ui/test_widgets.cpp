@@ -1,6 +1,7 @@
 #include "fieldbox.h"
 #include "widgets.h"
 
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -141,6 +142,33 @@ private slots:
         QCOMPARE(m->rowCount(), 1);
         QVERIFY(!tree.indexOfKey(QStringLiteral("C1")).isValid());
         QVERIFY(tree.indexOfKey(QStringLiteral("C5")).isValid());
+    }
+
+    // A name cut at the tree's edge can be read in full: in its tooltip, and
+    // by scrolling the tree sideways to its end.
+    void treeShowsLongNamesWhole() {
+        const QString longText =
+            QStringLiteral("1-1-01-01-0101  DEUDORES POR VENTAS DEL EXTERIOR EN MONEDA EXTRANJERA");
+        AccountTree tree;
+        tree.setNodes({{"C1", "1  ACTIVO", -1},
+                       {"C11", "1-1  CORRIENTE", 0},
+                       {"C1101", "1-1-01  CREDITOS", 1},
+                       {"C110101", "1-1-01-01  DEUDORES", 2},
+                       {"C1101010101", longText, 3}});
+        tree.resize(150, 200);
+        tree.expandAll();
+        tree.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tree));
+        const QModelIndex deep = tree.indexOfKey(QStringLiteral("C1101010101"));
+        QCOMPARE(deep.data(Qt::ToolTipRole).toString(), longText);
+        QTRY_VERIFY(tree.horizontalScrollBar()->maximum() > 0);
+        tree.horizontalScrollBar()->setValue(tree.horizontalScrollBar()->maximum());
+        const int textEnd =
+            tree.visualRect(deep).left() + tree.fontMetrics().horizontalAdvance(longText);
+        QVERIFY2(textEnd <= tree.viewport()->width() + 8,
+                 qPrintable(QStringLiteral("text ends at %1 of %2")
+                                .arg(textEnd)
+                                .arg(tree.viewport()->width())));
     }
 
     void treeTakesBadParentsAsTopNodes() {
