@@ -3,5 +3,8 @@
 
 #include "chartscreen.h"
 
-// The additional-data screen is not part of the program yet: nothing opens.
-void ChartScreen::OpenExtraDataScreen() {}
+#include "extradatascreen.h"
+
+void ChartScreen::OpenExtraDataScreen() {
+    AbrirDatosAdicionales();
+}
