@@ -75,7 +75,7 @@ const Caja kCajas[] = {
     {9, 'L', 9, "Pais:", "PAIS", "TA_PAISES", "Pais", 4, 1320, 4200, 4680, 495, 1, 5280, 2415},
     {10, 'L', 10, "Teléfono", "TELEFONO", "", "", 20, 1680, 120, 1680, 6015},
     {15, 'L', 0, "Fax", "FAX", "", "", 20, 2040, 120, 1680, 2175},
-    {16, 'L', 15, "E-Mail", "MAIL", "", "", 20, 2040, 3960, 4560, 3135},
+    {16, 'L', 15, "E-Mail", "MAIL", "", "", 0, 2040, 3960, 4560, 3135},
     {11, 'L', 11, "Tipo de Documento:", "DOCUMENTO_TIPO", "TA_TIPODOCUMENTO", "Tipo de Documento",
      50, 2520, 120, 2040, 615, 2, 2760, 1455},
     {12, 'L', 12, "Número:", "NUMERO_DOCUMENTO", "", "Número de Documento", 13, 2520, 4320, 5160,
