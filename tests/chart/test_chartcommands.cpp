@@ -4,6 +4,7 @@
 #include "chartfixture.h"
 
 #include "bars.h"
+#include "extradatascreen.h"
 #include "fieldbox.h"
 
 #include "widgets.h"
@@ -177,6 +178,16 @@ void TestChartCommands::extraDataButton() {
         QCOMPARE(messages[0].message.title, QStringLiteral("Aviso al Operador!!!"));
     }
     QCOMPARE(CuentaActual, code);
+    // The saved account's additional data open beside the chart; pressed
+    // again, the button brings the same screen to the front.
+    ExtraDataScreen* extra = DatosAdicionalesAbierta();
+    QCOMPARE(extra != nullptr, !refused);
+    if (extra) {
+        QCOMPARE(extra->txtFields[0]->text(), code);
+        s.TbarButtons[1]->trigger();
+        QCOMPARE(DatosAdicionalesAbierta(), extra);
+        extra->ActBar1_Click(QStringLiteral("CANCELAR"));
+    }
 }
 
 void TestChartCommands::costCentreButtonWithEmptyCode() {
