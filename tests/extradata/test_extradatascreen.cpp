@@ -28,6 +28,7 @@ private slots:
     void lookupsFillTheBox_data();
     void lookupsFillTheBox();
     void rightButtonRunsTheLookup();
+    void accountLookupOffersTheRanges();
     void cancelWritesNothing();
     void sheetListsCustomColumns();
     void navigationShowsForReading();
@@ -258,6 +259,32 @@ void TestExtraDataScreen::rightButtonRunsTheLookup() {
     QCOMPARE(f.dialogs().calls[0].kind, QStringLiteral("lookup"));
     QCOMPARE(Box(s, 8)->text(), QStringLiteral("02"));
     QCOMPARE(s.lblDetalle[0]->text(), QStringLiteral("Catamarca"));
+}
+
+// The code box's lookup offers the accounts inside some range; with no range
+// at all its condition is empty and every account is offered.
+void TestExtraDataScreen::accountLookupOffersTheRanges() {
+    ExtraDataFixture f;
+    ExtraDataScreen& s = f.open(QStringLiteral("110301004"));
+    auto offered = [&] {
+        f.dialogs().clear();
+        s.IndiceCampo = 0;
+        s.ConsultarCampo();
+        QStringList codes;
+        for (const QStringList& row : f.dialogs().calls.value(0).lookup.rows)
+            codes << row.value(0).trimmed();
+        return codes;
+    };
+    const QStringList inRanges = offered();
+    QVERIFY(inRanges.contains(QStringLiteral("110301004")));
+    QVERIFY(inRanges.contains(QStringLiteral("2101")));
+    QVERIFY(inRanges.contains(QStringLiteral("110402003")));
+    QVERIFY(!inRanges.contains(QStringLiteral("110101001")));
+    f.db().execute(QStringLiteral("DELETE FROM TA_RANGOS_DATOS_ADIC"));
+    const QStringList all = offered();
+    QVERIFY(all.contains(QStringLiteral("110101001")));
+    QCOMPARE(all.size(), f.db().scalar(QStringLiteral("SELECT COUNT(*) FROM MA_CUENTAS")).toInt());
+    QCOMPARE(s.txtFields[0]->text(), QStringLiteral("110301004"));
 }
 
 void TestExtraDataScreen::cancelWritesNothing() {
