@@ -101,8 +101,12 @@ QVariant ValorAEscribir(const Caja& caja, const FieldInfo& column) {
                                           : int(caja.text.size());
         return er.FitToWidth(caja.text, width);
     }
-    if (session.IsNumericTypeA(column.type) || session.IsNumericTypeB(column.type))
+    if (session.IsNumericTypeA(column.type) || session.IsNumericTypeB(column.type)) {
+        // A blank amount was not given: Null, not a limit of 0.
+        if (trimmed.isEmpty())
+            return QVariant(QMetaType::fromType<double>());
         return er.TextToMoney(caja.text);
+    }
     return trimmed;
 }
 

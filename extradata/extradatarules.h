@@ -52,8 +52,8 @@ struct Caja {
 //    else the trimmed text as a 4-character code (FitToWidth 4);
 //  - other text columns: the text, not trimmed, cut to the column's defined
 //    size (never filled with blanks past its own length);
-//  - whole-number and decimal columns: TextToMoney of the text (DataError
-//    3421 when it cannot be read);
+//  - whole-number and decimal columns: Null when blank (not given), else
+//    TextToMoney of the text (DataError 3421 when it cannot be read);
 //  - any other column: the trimmed text.
 QVariant ValorAEscribir(const Caja& caja, const FieldInfo& column);
 

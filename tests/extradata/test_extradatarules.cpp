@@ -148,8 +148,8 @@ void TestExtraDataRules::valueToWrite_data() {
                                             << "1,500.50" << false << QVariant(1500.5);
     QTest::newRow("amount, thousands alone") << "LIMITE_CREDITO"
                                              << "1.500" << false << QVariant(1500.0);
-    QTest::newRow("blank amount") << "LIMITE_CREDITO"
-                                  << "" << false << QVariant(0.0);
+    QTest::newRow("blank amount is not given") << "LIMITE_CREDITO"
+                                               << " " << false << null;
     QTest::newRow("whole-number column") << "P_DIAS_ENTREGA"
                                          << "15" << false << QVariant(15.0);
 }

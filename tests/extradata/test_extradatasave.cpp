@@ -107,6 +107,8 @@ void TestExtraDataSave::hiddenCategoryIsWrittenNull() {
     QVERIFY(!f.screen());
     QVERIFY(f.column(code, "IDCATEGORIA").isNull());
     QCOMPARE(Text(f.column(code, "IDCOND_Cpra_Vta")), QStringLiteral("60D"));
+    // The blank credit limit stays not given.
+    QVERIFY(f.column(code, "LIMITE_CREDITO").isNull());
 }
 
 // An amount that cannot be read ends in the conversion message naming the
