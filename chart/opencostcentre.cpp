@@ -3,5 +3,19 @@
 
 #include "chartscreen.h"
 
-// The cost-centre screen is not part of the program yet: nothing opens.
-void ChartScreen::OpenCostCentreScreen() {}
+#include "costcentrescreen.h"
+
+// An open screen is only brought to the front: its account and lines stay.
+void ChartScreen::OpenCostCentreScreen() {
+    if (CostCentreScreen* abierta = CostCentreScreen::Abierta()) {
+        abierta->showNormal();
+        abierta->raise();
+        abierta->activateWindow();
+        return;
+    }
+    auto* screen = new CostCentreScreen;
+    screen->Menu = false;
+    screen->Form_Load();
+    screen->show();
+    screen->activateWindow();
+}

@@ -137,6 +137,18 @@ double ErrorReporter::TextToMoney(const QString& text) const {
     return value;
 }
 
+// Rule: the longest leading part of the form [blanks][sign]digits[.digits]
+// (or [sign].digits) is the number; anything after it is not read.
+double ErrorReporter::TextToPercent(const QString& text) const {
+    static const QRegularExpression leading(QStringLiteral("^\\s*([+-]?(\\d+\\.?\\d*|\\.\\d+))"));
+    const auto match = leading.match(text);
+    if (!match.hasMatch())
+        return 0.0;
+    bool ok = false;
+    const double value = match.captured(1).toDouble(&ok); // C locale: "." is the decimal point
+    return ok ? value : 0.0;
+}
+
 // Rule: a longer text is cut on the right, a shorter one is filled with blanks
 // on the right; a width of 0 or less gives the empty text.
 QString ErrorReporter::FitToWidth(const QString& text, int width) const {

@@ -34,6 +34,11 @@ public:
     // separator. Thousands groups hold exactly three digits. Any other text
     // raises DataError 3421 with the reason: an amount is never guessed.
     double TextToMoney(const QString& text) const;
+    // Percentage from its text, read as far as it makes a number: leading
+    // blanks are skipped, a sign may lead, "." is the only decimal separator
+    // and reading stops at the first character that cannot continue the
+    // number ("12,5" reads 12, "50%" reads 50); a text without a number is 0.
+    double TextToPercent(const QString& text) const;
     // A code or quantity is a number when it is made of digits only: account
     // codes take no sign, point or blank, and the empty text is no number.
     bool IsNumber(const QString& text) const;

@@ -14,6 +14,8 @@ private slots:
     void stepsFollowTheAnswer();
     void textToMoney_data();
     void textToMoney();
+    void textToPercent_data();
+    void textToPercent();
     void fitToWidth_data();
     void fitToWidth();
     void textHelpers();
@@ -139,6 +141,29 @@ void TestErrorReporter::textToMoney() {
         QCOMPARE(e.number(), int(DataError::WrongType));
         QVERIFY(e.description().contains(text.trimmed()));
     }
+}
+
+void TestErrorReporter::textToPercent_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("percent");
+    QTest::newRow("whole") << "50" << 50.0;
+    QTest::newRow("point decimal") << "33.333" << 33.333;
+    QTest::newRow("comma stops the number") << "12,5" << 12.0;
+    QTest::newRow("leading blanks") << "  7.5" << 7.5;
+    QTest::newRow("negative") << "-0.01" << -0.01;
+    QTest::newRow("point first") << ".5" << 0.5;
+    QTest::newRow("trailing point") << "5." << 5.0;
+    QTest::newRow("number then letters") << "50%" << 50.0;
+    QTest::newRow("second point stops") << "1.2.3" << 1.2;
+    QTest::newRow("letters") << "abc" << 0.0;
+    QTest::newRow("empty") << "" << 0.0;
+    QTest::newRow("sign alone") << "-" << 0.0;
+}
+
+void TestErrorReporter::textToPercent() {
+    QFETCH(QString, text);
+    QFETCH(double, percent);
+    QCOMPARE(ErrorReporter::instance().TextToPercent(text), percent);
 }
 
 void TestErrorReporter::fitToWidth_data() {

@@ -1,0 +1,478 @@
+// The cost-centre screen driven as an operator drives it: load, the grid and
+// its edit box by keyboard, the checks' messages, save, delete and commands.
+
+#include "costcentrefixture.h"
+
+#include <QSignalSpy>
+
+using namespace ccops;
+
+class TestCostCentreScreen : public QObject {
+    Q_OBJECT
+
+private slots:
+    void loadWithoutLines();
+    void menuLeavesTheBoxEmpty();
+    void moreLinesThanRowsGrowTheGrid();
+    void typedCharacterOrSpaceOpensTheBox();
+    void enterAndArrowsMoveThroughTheGrid();
+    void keyboardSaveAndReopen_data() { CostCentreFixture::kindRows(); }
+    void keyboardSaveAndReopen();
+    void refusedCellKeepsTheBoxOpen();
+    void acceptingAnotherAccountShowsOnlyItsLines();
+    void saveChecksTheOpenBoxAndTheExactTotal();
+    void failedSaveKeepsTheLines_data() { CostCentreFixture::kindRows(); }
+    void failedSaveKeepsTheLines();
+    void changedMeanwhileIsNotOverwritten();
+    void deleteWithAndWithoutPostings_data() { CostCentreFixture::kindRows(); }
+    void deleteWithAndWithoutPostings();
+    void accountRefusals();
+    void lookupOfACostCentre();
+    void cancelAndClose();
+};
+
+void TestCostCentreScreen::loadWithoutLines() {
+    CostCentreFixture f;
+    CostCentreScreen& s = f.open(QStringLiteral("510101"));
+    QCOMPARE(s.windowTitle(), QStringLiteral("Actualización de Centros de Costos"));
+    QCOMPARE(s.FGCCosto->rows(), 20);
+    QCOMPARE(Row(s, 0), (QStringList{"Linea", "C. Costo", "Descripción", "Porcentaje"}));
+    for (int r = 1; r < 20; ++r)
+        QCOMPARE(Row(s, r), (QStringList{QString::number(r), "", "", ""}));
+    QVERIFY(s.EsNuevo);
+    QCOMPARE(s.txtCuenta[0]->text(), QStringLiteral("510101"));
+    QCOMPARE(s.lblDescripcion->text(), QStringLiteral("SUELDOS"));
+    // Waiting for the account: nothing to save; the listing on, the report off.
+    for (const char* off : {"NUEVO", "BORRAR", "GRABAR", "CANCELAR", "REPORTE"})
+        QVERIFY2(!s.ActBar1->commandEnabled(QString::fromLatin1(off)), off);
+    QVERIFY(s.ActBar1->commandEnabled(QStringLiteral("PLANILLA")));
+    QVERIFY(s.ActBar1->commandEnabled(QStringLiteral("CERRAR")));
+
+    Accept(s, QStringLiteral("510101"));
+    QVERIFY(s.Modificado);
+    QVERIFY(!s.txtCuenta[0]->isEnabled());
+    QVERIFY(s.ActBar1->commandEnabled(QStringLiteral("GRABAR")));
+    QVERIFY(!s.ActBar1->commandEnabled(QStringLiteral("BORRAR"))); // nothing stored
+    QVERIFY(!s.ActBar1->commandEnabled(QStringLiteral("CERRAR")));
+    // The edit box lies open on line 1, "C. Costo".
+    QVERIFY(s.FGCCosto->editorVisible());
+    QCOMPARE(s.FGCCosto->row(), 1);
+    QCOMPARE(s.FGCCosto->col(), 1);
+    QTRY_VERIFY(Editor(s)->hasFocus());
+}
+
+void TestCostCentreScreen::menuLeavesTheBoxEmpty() {
+    CostCentreFixture f;
+    f.addLine(QStringLiteral("510101"), QStringLiteral("ADMN"), 100);
+    CostCentreScreen& s = f.open(QStringLiteral("510101"), true);
+    QCOMPARE(s.txtCuenta[0]->text(), QString());
+    QCOMPARE(s.lblDescripcion->text(), QStringLiteral("SUELDOS"));
+    QCOMPARE(Row(s, 1), (QStringList{"1", "ADMN", "Administración", "100"}));
+    QVERIFY(s.EsExistente);
+}
+
+void TestCostCentreScreen::moreLinesThanRowsGrowTheGrid() {
+    CostCentreFixture f;
+    for (int i = 0; i < 22; ++i) {
+        const QString code = QStringLiteral("C%1").arg(i, 2, 10, QChar(u'0'));
+        f.db().execute(QStringLiteral("INSERT INTO TA_CCOSTO (CODIGO, DESCRIPCION) VALUES (?, ?)"),
+                       {code, code});
+        f.addLine(QStringLiteral("510101"), code, 1);
+    }
+    CostCentreScreen& s = f.open(QStringLiteral("510101"));
+    QCOMPARE(s.FGCCosto->rows(), 23);
+    QCOMPARE(Row(s, 22), (QStringList{"22", "C21", "C21", "1"}));
+}
+
+void TestCostCentreScreen::typedCharacterOrSpaceOpensTheBox() {
+    CostCentreFixture f;
+    f.addLine(QStringLiteral("510101"), QStringLiteral("ADMN"), 100);
+    CostCentreScreen& s = f.open(QStringLiteral("510101"));
+    Accept(s, QStringLiteral("510101"));
+    Key(Qt::Key_Escape); // the box closes, the grid keeps the focus
+    QVERIFY(!s.FGCCosto->editorVisible());
+    QVERIFY(s.FGCCosto->hasFocus());
+
+    s.FGCCosto->setCell(2, 1);
+    QTest::keyClick(s.FGCCosto, Qt::Key_7);
+    QVERIFY(s.FGCCosto->editorVisible());
+    QCOMPARE(Editor(s)->text(), QStringLiteral("7"));
+    QCOMPARE(Editor(s)->cursorPosition(), 1);
+    Key(Qt::Key_Escape);
+    QCOMPARE(s.FGCCosto->text(2, 1), QString()); // Escape drops the text
+
+    s.FGCCosto->setCell(1, 1);
+    QTest::keyClick(s.FGCCosto, Qt::Key_Space);
+    QCOMPARE(Editor(s)->text(), QStringLiteral("ADMN"));
+    QCOMPARE(Editor(s)->cursorPosition(), 4);
+    QCOMPARE(Editor(s)->maxLength(), 4);
+    Key(Qt::Key_Escape);
+
+    // "Descripción" never opens; "Porcentaje" only for a line with a cost centre.
+    s.FGCCosto->setCell(1, 2);
+    QTest::keyClick(s.FGCCosto, Qt::Key_5);
+    QVERIFY(!s.FGCCosto->editorVisible());
+    s.FGCCosto->setCell(2, 3);
+    QTest::keyClick(s.FGCCosto, Qt::Key_5);
+    QVERIFY(!s.FGCCosto->editorVisible());
+    s.FGCCosto->setCell(1, 3);
+    QTest::keyClick(s.FGCCosto, Qt::Key_5);
+    QVERIFY(s.FGCCosto->editorVisible());
+    QCOMPARE(Editor(s)->maxLength(), 10);
+}
+
+void TestCostCentreScreen::enterAndArrowsMoveThroughTheGrid() {
+    CostCentreFixture f;
+    CostCentreScreen& s = f.open(QStringLiteral("510101"));
+    Accept(s, QStringLiteral("510101"));
+
+    // Enter in "C. Costo" without a cost centre: "C. Costo" of the next row.
+    Key(Qt::Key_Return);
+    QCOMPARE(s.FGCCosto->row(), 2);
+    QCOMPARE(s.FGCCosto->col(), 1);
+    // With one: its "Porcentaje"; Enter there: the next row's "C. Costo".
+    Enter(s, QStringLiteral("admn"));
+    QCOMPARE(s.FGCCosto->row(), 2);
+    QCOMPARE(s.FGCCosto->col(), 3);
+    QCOMPARE(Row(s, 2), (QStringList{"2", "ADMN", "Administración", ""}));
+    Enter(s, QStringLiteral("40"));
+    QCOMPARE(s.FGCCosto->row(), 3);
+    QCOMPARE(s.FGCCosto->col(), 1);
+    QCOMPARE(Row(s, 2), (QStringList{"2", "ADMN", "Administración", "40"}));
+
+    // Up in the box, and Up on row 1 stays there.
+    Type(QStringLiteral(" "));
+    Key(Qt::Key_Up);
+    QCOMPARE(s.FGCCosto->row(), 2);
+    QCOMPARE(s.FGCCosto->text(3, 1), QString());
+    s.FGCCosto->setCell(1, 1);
+    Type(QStringLiteral(" "));
+    Key(Qt::Key_Up);
+    QCOMPARE(s.FGCCosto->row(), 1);
+
+    // Down and Enter on the last row append a row without a line number.
+    s.FGCCosto->setCell(19, 1);
+    Type(QStringLiteral(" "));
+    Key(Qt::Key_Down);
+    QCOMPARE(s.FGCCosto->rows(), 21);
+    QCOMPARE(s.FGCCosto->row(), 20);
+    QCOMPARE(s.FGCCosto->text(20, 0), QString());
+    QVERIFY(s.FGCCosto->topRow() > 1); // scrolled on
+    Enter(s, QStringLiteral("PROD"));
+    Enter(s, QStringLiteral("10"));
+    QCOMPARE(s.FGCCosto->text(20, 0), QStringLiteral("20"));
+    QCOMPARE(s.FGCCosto->rows(), 22);
+    QCOMPARE(s.FGCCosto->row(), 21);
+    // Enter in the grid itself moves as well, without a check.
+    s.FGCCosto->setFocus();
+    s.FGCCosto->setCell(20, 1);
+    QTest::keyClick(s.FGCCosto, Qt::Key_Return);
+    QCOMPARE(s.FGCCosto->col(), 3);
+    QVERIFY(f.dialogs().messages().isEmpty());
+}
+
+void TestCostCentreScreen::keyboardSaveAndReopen() {
+    CC_FETCH_KIND(kind);
+    CostCentreFixture f(kind);
+    const QString account = QStringLiteral("510101");
+    CostCentreScreen& s = f.open(account);
+    Accept(s, account);
+    Enter(s, QStringLiteral("admn"));
+    Enter(s, QStringLiteral("33.3333")); // cut to 6 characters
+    Enter(s, QStringLiteral("prod"));
+    Enter(s, QStringLiteral("12,5")); // read as 12
+    Enter(s, QStringLiteral("sist"));
+    Enter(s, QStringLiteral("50"));
+    // A blanked cost centre drops its line.
+    s.FGCCosto->setCell(3, 1);
+    Type(QStringLiteral(" "));
+    Enter(s, QString());
+    QCOMPARE(Row(s, 3), (QStringList{"3", "", "", ""}));
+    Key(Qt::Key_F5);
+    QVERIFY2(f.dialogs().messages().isEmpty(),
+             qPrintable(f.dialogs().messages().value(0).message.text));
+    QCOMPARE(f.stored(account), (QStringList{"ADMN=33.333", "PROD=12"}));
+    // Saved: the screen waits for an account again.
+    QVERIFY(s.txtCuenta[0]->isEnabled());
+    QCOMPARE(s.txtCuenta[0]->text(), QString());
+    QVERIFY(!s.Modificado);
+
+    Accept(s, account);
+    QCOMPARE(Row(s, 1), (QStringList{"1", "ADMN", "Administración", "33.333"}));
+    QCOMPARE(Row(s, 2), (QStringList{"2", "PROD", "Producción", "12"}));
+    QVERIFY(s.ActBar1->commandEnabled(QStringLiteral("BORRAR")));
+    // Saved again unchanged, the fraction survives.
+    Command(s, "GRABAR");
+    QCOMPARE(f.stored(account), (QStringList{"ADMN=33.333", "PROD=12"}));
+}
+
+void TestCostCentreScreen::refusedCellKeepsTheBoxOpen() {
+    CostCentreFixture f;
+    f.addLine(QStringLiteral("510101"), QStringLiteral("ADMN"), 60);
+    CostCentreScreen& s = f.open(QStringLiteral("510101"));
+    Accept(s, QStringLiteral("510101"));
+    Key(Qt::Key_Down);
+    struct Case {
+        int col;
+        const char* typed;
+        QString message;
+    };
+    const Case cases[] = {
+        {1, "XX", Distribucion::M4},    {1, "Admn", Distribucion::M5},
+        {3, "-0.01", Distribucion::M6}, {3, "100.01", Distribucion::M6},
+        {3, "41", Distribucion::M7},
+    };
+    for (const Case& c : cases) {
+        if (c.col == 3) {
+            s.FGCCosto->setFocus();
+            s.FGCCosto->setCell(2, 1);
+            Enter(s, QStringLiteral("PROD"));
+        } else {
+            s.FGCCosto->setFocus();
+            s.FGCCosto->setCell(2, 1);
+        }
+        f.dialogs().clear();
+        Enter(s, QString::fromLatin1(c.typed));
+        QCOMPARE(f.dialogs().messages().size(), 1);
+        QCOMPARE(f.dialogs().messages().at(0).message.text, c.message);
+        QCOMPARE(f.dialogs().messages().at(0).message.title, QStringLiteral("Aviso al Operador"));
+        QVERIFY(s.FGCCosto->editorVisible());
+        QCOMPARE(Editor(s)->text(), QString::fromLatin1(c.typed).toUpper());
+        QCOMPARE(s.FGCCosto->col(), c.col);
+        QVERIFY(s.HayError);
+        Key(Qt::Key_Escape);
+    }
+}
+
+// The load shows CuentaActual's lines; another account accepted shows its own
+// lines only.
+void TestCostCentreScreen::acceptingAnotherAccountShowsOnlyItsLines() {
+    CostCentreFixture f;
+    f.addLine(QStringLiteral("510101"), QStringLiteral("ADMN"), 60);
+    f.addLine(QStringLiteral("510101"), QStringLiteral("PROD"), 40);
+    f.addLine(QStringLiteral("510102"), QStringLiteral("SIST"), 100);
+    CostCentreScreen& s = f.open(QStringLiteral("510101"));
+    Accept(s, QStringLiteral("510102"));
+    QCOMPARE(Row(s, 1), (QStringList{"1", "SIST", "Sistemas", "100"}));
+    QCOMPARE(Row(s, 2), (QStringList{"2", "", "", ""}));
+    QCOMPARE(CuentaActual, QStringLiteral("510102"));
+    QCOMPARE(s.lblDescripcion->text(), QStringLiteral("ALQUILERES"));
+}
+
+void TestCostCentreScreen::saveChecksTheOpenBoxAndTheExactTotal() {
+    CostCentreFixture f;
+    const QString account = QStringLiteral("510101");
+    CostCentreScreen& s = f.open(account);
+    Accept(s, account);
+    // Three lines of 33.4: each total rounded is 99, the exact one 100.2.
+    for (const char* code : {"ADMN", "PROD", "SIST"}) {
+        Enter(s, QString::fromLatin1(code));
+        Enter(s, QStringLiteral("33.4"));
+    }
+    QVERIFY(f.dialogs().messages().isEmpty());
+    Key(Qt::Key_F5);
+    QCOMPARE(f.dialogs().messages().size(), 1);
+    QCOMPARE(f.dialogs().messages().at(0).message.text, Distribucion::M8);
+    QCOMPARE(f.stored(account), QStringList());
+    QVERIFY(!s.Grabando);
+    QVERIFY(s.Modificado);
+
+    // The last percentage typed but not confirmed is what gets saved.
+    s.FGCCosto->setFocus();
+    s.FGCCosto->setCell(3, 3);
+    Type(QStringLiteral(" "));
+    Editor(s)->clear();
+    QTest::keyClicks(Editor(s), QStringLiteral("33.1"));
+    f.dialogs().clear();
+    Key(Qt::Key_F5);
+    QVERIFY(f.dialogs().messages().isEmpty());
+    QCOMPARE(f.stored(account), (QStringList{"ADMN=33.4", "PROD=33.4", "SIST=33.1"}));
+}
+
+void TestCostCentreScreen::failedSaveKeepsTheLines() {
+    CC_FETCH_KIND(kind);
+    CostCentreFixture f(kind);
+    const QString account = QStringLiteral("510101");
+    f.addLine(account, QStringLiteral("ADMN"), 100);
+    f.failInsertsOf(QStringLiteral("SIST"));
+    CostCentreScreen& s = f.open(account);
+    Accept(s, account);
+    Enter(s, QStringLiteral("PROD"));
+    Enter(s, QStringLiteral("50"));
+    Enter(s, QStringLiteral("SIST"));
+    Enter(s, QStringLiteral("50"));
+    f.dialogs().answerError(ReportAnswer::Retry); // fails again
+    f.dialogs().answerError(ReportAnswer::GoOn);  // never writes half of it
+    Key(Qt::Key_F5);
+    int reports = 0;
+    for (const auto& call : f.dialogs().calls)
+        if (call.kind == QLatin1String("error")) {
+            ++reports;
+            QCOMPARE(call.procedure, QStringLiteral("Actualizar_Datos"));
+        }
+    QCOMPARE(reports, 2);
+    QCOMPARE(f.stored(account), QStringList{"ADMN=100"});
+    QVERIFY(s.HayError);
+    QVERIFY(s.Modificado);
+    QVERIFY(!s.txtCuenta[0]->isEnabled()); // still editing, lines on screen
+    QCOMPARE(Row(s, 1), (QStringList{"1", "PROD", "Producción", "50"}));
+    QCOMPARE(Row(s, 2), (QStringList{"2", "SIST", "Sistemas", "50"}));
+
+    // Mended, the same screen saves.
+    s.FGCCosto->setFocus();
+    s.FGCCosto->setCell(2, 1);
+    Type(QStringLiteral(" "));
+    Enter(s, QStringLiteral("COMR"));
+    Key(Qt::Key_F5);
+    QCOMPARE(f.stored(account), (QStringList{"COMR=50", "PROD=50"}));
+    QVERIFY(s.txtCuenta[0]->isEnabled());
+}
+
+void TestCostCentreScreen::changedMeanwhileIsNotOverwritten() {
+    CostCentreFixture f;
+    const QString account = QStringLiteral("510101");
+    f.addLine(account, QStringLiteral("ADMN"), 100);
+    CostCentreScreen& s = f.open(account);
+    Accept(s, account);
+    Enter(s, QStringLiteral("PROD"));
+    Enter(s, QStringLiteral("60"));
+    f.db().execute(
+        QStringLiteral("UPDATE MA_CUENTASCCOSTO SET PORCENTAJE = 40")); // another operator
+    Key(Qt::Key_F5);
+    QCOMPARE(f.dialogs().messages().size(), 1);
+    QVERIFY(f.dialogs().messages().at(0).message.text.contains(
+        QStringLiteral("modificada por otro operador")));
+    QCOMPARE(f.stored(account), QStringList{"ADMN=40"});
+    QVERIFY(s.Modificado);
+    QCOMPARE(Row(s, 1), (QStringList{"1", "PROD", "Producción", "60"}));
+}
+
+void TestCostCentreScreen::deleteWithAndWithoutPostings() {
+    CC_FETCH_KIND(kind);
+    CostCentreFixture f(kind);
+    f.addLine(QStringLiteral("510101"), QStringLiteral("ADMN"), 100);
+    f.addLine(QStringLiteral("510102"), QStringLiteral("ADMN"), 50);
+    f.addLine(QStringLiteral("510102"), QStringLiteral("PROD"), 50);
+    f.addPosting(QStringLiteral("510101"), QStringLiteral("ADMN"), 1500);
+    CostCentreScreen& s = f.open(QStringLiteral("510101"));
+
+    Accept(s, QStringLiteral("510101"));
+    Key(Qt::Key_F6);
+    QCOMPARE(f.dialogs().messages().size(), 1);
+    QCOMPARE(f.dialogs().messages().at(0).message.text,
+             QStringLiteral("La cuenta 510101 tiene movimientos"));
+    QCOMPARE(f.stored(QStringLiteral("510101")), QStringList{"ADMN=100"});
+    QVERIFY(s.txtCuenta[0]->isEnabled());
+
+    // The delete acts on the account on display, whatever another screen
+    // published meanwhile.
+    Accept(s, QStringLiteral("510102"));
+    CuentaActual = QStringLiteral("510101");
+    f.dialogs().clear();
+    Command(s, "BORRAR");
+    QVERIFY(f.dialogs().messages().isEmpty());
+    QCOMPARE(f.stored(QStringLiteral("510102")), QStringList());
+    QCOMPARE(f.stored(QStringLiteral("510101")), QStringList{"ADMN=100"});
+    QCOMPARE(s.txtCuenta[0]->text(), QString());
+}
+
+void TestCostCentreScreen::accountRefusals() {
+    CostCentreFixture f;
+    CostCentreScreen& s = f.open(QStringLiteral("510101"));
+    struct Case {
+        const char* typed;
+        QString message;
+    };
+    for (const Case& c : {Case{"", Distribucion::M1}, Case{"999", Distribucion::M2},
+                          Case{"51", Distribucion::M3}}) {
+        f.dialogs().clear();
+        Accept(s, QString::fromLatin1(c.typed));
+        QCOMPARE(f.dialogs().messages().size(), 1);
+        QCOMPARE(f.dialogs().messages().at(0).message.text, c.message);
+        QVERIFY(s.txtCuenta[0]->isEnabled());
+        QVERIFY(s.txtCuenta[0]->hasFocus());
+        QVERIFY(!s.Modificado);
+    }
+    QCOMPARE(CuentaActual, QStringLiteral("51")); // a refused account still becomes current
+    // GRABAR is not offered, yet arriving it refuses a blank box.
+    s.txtCuenta[0]->clear();
+    f.dialogs().clear();
+    s.ActBar1_Click(QStringLiteral("grabar"));
+    QCOMPARE(f.dialogs().messages().at(0).message.text, Distribucion::M1);
+    QVERIFY(!s.Grabando);
+}
+
+void TestCostCentreScreen::lookupOfACostCentre() {
+    CostCentreFixture f;
+    f.addLine(QStringLiteral("510101"), QStringLiteral("ADMN"), 50);
+    CostCentreScreen& s = f.open(QStringLiteral("510101"));
+    Accept(s, QStringLiteral("510101"));
+    Key(Qt::Key_Down);
+    QCOMPARE(s.FGCCosto->row(), 2);
+    Type(QStringLiteral("x")); // the box is open on line 2
+    QVERIFY(s.ActBar1->commandEnabled(QStringLiteral("CONSULTAR")));
+
+    // A cost centre already on line 1: refused, no Tab.
+    f.dialogs().pickKey(QStringLiteral("ADMN"));
+    QTest::mouseClick(Editor(s), Qt::RightButton);
+    QCOMPARE(f.dialogs().calls.at(0).kind, QStringLiteral("lookup"));
+    QCOMPARE(f.dialogs().messages().at(0).message.text, Distribucion::M5);
+    QApplication::processEvents();
+    QVERIFY(s.FGCCosto->editorVisible());
+
+    // Another one: taken, and the Tab leaves the box for the grid.
+    f.dialogs().clear();
+    f.dialogs().pickKey(QStringLiteral("SIST"));
+    Key(Qt::Key_F3);
+    QTRY_VERIFY(!s.FGCCosto->editorVisible());
+    QVERIFY(f.dialogs().messages().isEmpty());
+    QCOMPARE(Row(s, 2), (QStringList{"2", "SIST", "Sistemas", ""}));
+    QTest::keyClick(s.FGCCosto, Qt::Key_Return);
+    QCOMPARE(s.FGCCosto->col(), 3);
+    // "Porcentaje" has no lookup.
+    QVERIFY(!s.ActBar1->commandEnabled(QStringLiteral("CONSULTAR")));
+
+    f.dialogs().answerMessage(MsgAnswer::Yes);
+    Command(s, "CANCELAR");
+    QVERIFY(s.txtCuenta[0]->isEnabled());
+}
+
+void TestCostCentreScreen::cancelAndClose() {
+    CostCentreFixture f;
+    CostCentreScreen& s = f.open(QStringLiteral("510101"));
+    s.ActBar1_Click(QStringLiteral("CANCELAR")); // nothing accepted: nothing asked
+    QVERIFY(f.dialogs().calls.isEmpty());
+
+    Accept(s, QStringLiteral("510101"));
+    Enter(s, QStringLiteral("ADMN"));
+    f.dialogs().answerMessage(MsgAnswer::No);
+    Key(Qt::Key_F9);
+    QCOMPARE(f.dialogs().messages().at(0).message.text,
+             QStringLiteral("¿Está seguro de abandonar la carga de datos?"));
+    QCOMPARE(f.dialogs().messages().at(0).message.defaultButton, MsgAnswer::No);
+    QVERIFY(!s.txtCuenta[0]->isEnabled());
+    // Closing the window while editing asks the same.
+    f.dialogs().answerMessage(MsgAnswer::No);
+    s.close();
+    QVERIFY(s.isVisible());
+    f.dialogs().answerMessage(MsgAnswer::Yes);
+    Command(s, "CANCELAR");
+    QVERIFY(s.txtCuenta[0]->isEnabled());
+    QVERIFY(!s.Modificado);
+    QCOMPARE(f.stored(QStringLiteral("510101")), QStringList());
+
+    // The account box's lookup: the chart's picker, then the account is accepted.
+    f.dialogs().pickKey(QStringLiteral("510102"));
+    QTest::mouseClick(s.txtCuenta[0], Qt::RightButton);
+    QCOMPARE(s.txtCuenta[0]->text(), QStringLiteral("510102"));
+    QVERIFY(s.Modificado);
+    f.dialogs().answerMessage(MsgAnswer::Yes);
+    Command(s, "CANCELAR");
+
+    Key(Qt::Key_F10);
+    QTRY_VERIFY(!f.screenAlive());
+    QCOMPARE(CuentaActual, QString());
+}
+
+QTEST_MAIN(TestCostCentreScreen)
+#include "test_costcentrescreen.moc"
