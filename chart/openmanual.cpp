@@ -3,5 +3,18 @@
 
 #include "chartscreen.h"
 
-// The account manual screen is not part of the program yet: nothing opens.
-void ChartScreen::OpenManualScreen() {}
+#include "manualscreen.h"
+
+// An open screen is only brought to the front, on the account it shows.
+void ChartScreen::OpenManualScreen() {
+    if (ManualScreen* abierta = ManualScreen::Abierta()) {
+        abierta->showNormal();
+        abierta->raise();
+        abierta->activateWindow();
+        return;
+    }
+    auto* screen = new ManualScreen;
+    screen->Form_Load();
+    screen->show();
+    screen->activateWindow();
+}

@@ -1,5 +1,7 @@
 #include "fieldbox.h"
 
+#include "typedkey.h"
+
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -35,23 +37,7 @@ void FieldBox::keyPressEvent(QKeyEvent* e) {
         e->accept();
         return;
     }
-    const QString text = e->text();
-    if (keyPress && text.size() == 1 && text.at(0).isPrint()) {
-        const QChar typed = text.at(0);
-        const QChar ch = keyPress(typed);
-        if (ch.isNull()) {
-            e->accept();
-            return;
-        }
-        if (ch != typed) {
-            QKeyEvent replaced(e->type(), e->key(), e->modifiers(), QString(ch), e->isAutoRepeat(),
-                               ushort(e->count()));
-            QLineEdit::keyPressEvent(&replaced);
-            e->setAccepted(replaced.isAccepted());
-            return;
-        }
-    }
-    QLineEdit::keyPressEvent(e);
+    FilterTypedKey(e, keyPress, [this](QKeyEvent* k) { QLineEdit::keyPressEvent(k); });
 }
 
 void FieldBox::keyReleaseEvent(QKeyEvent* e) {

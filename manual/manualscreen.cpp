@@ -1,0 +1,461 @@
+#include "manualscreen.h"
+
+#include "dataerror.h"
+#include "dialogs.h"
+#include "errorreporter.h"
+#include "estructura.h"
+#include "multilinebox.h"
+#include "session.h"
+#include "startup.h"
+#include "systemparams.h"
+#include "widgets.h"
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QPalette>
+#include <QPushButton>
+#include <QStyle>
+#include <algorithm>
+#include <functional>
+
+namespace {
+
+void Ubicar(QWidget* w, int left, int top, int width, int height) {
+    w->setGeometry(TwipsRect(left, top, width, height));
+}
+
+// One property of a control, in twips. A size below zero cannot be given
+// to a control: that step is left out and the others still run.
+void Izquierda(QWidget* w, int twips) {
+    w->move(Twips(twips), w->y());
+}
+void Arriba(QWidget* w, int twips) {
+    w->move(w->x(), Twips(twips));
+}
+void Ancho(QWidget* w, int twips) {
+    if (twips >= 0)
+        w->resize(Twips(twips), w->height());
+}
+void Alto(QWidget* w, int twips) {
+    if (twips >= 0)
+        w->resize(w->width(), Twips(twips));
+}
+
+QPushButton* BotonConImagen(QWidget* parent, const char* nombre, QStyle::StandardPixmap imagen,
+                            const QString& ayuda) {
+    auto* b = new QPushButton(parent);
+    b->setObjectName(QString::fromLatin1(nombre));
+    b->setIcon(parent->style()->standardIcon(imagen));
+    b->setIconSize(QSize(24, 24));
+    b->setToolTip(ayuda);
+    // Enter presses it as Space does; a click takes the focus, so a text
+    // being typed is written before the button acts.
+    b->setAutoDefault(true);
+    b->setFocusPolicy(Qt::StrongFocus);
+    return b;
+}
+
+// Runs an event handler under ReportError, so that no failure leaves
+// through Qt's event loop.
+void Protegido(const char* procedure, const std::function<void()>& fn) {
+    ErrorSteps(QString::fromLatin1(procedure)).run(fn);
+}
+
+} // namespace
+
+ManualScreen::ManualScreen(QWidget* parent) : QWidget(parent, Qt::Window) {
+    setObjectName(QStringLiteral("frmMa_ManualCuentas"));
+    setWindowTitle(QStringLiteral("Manual de Cuentas"));
+    resize(Twips(9315), Twips(3870));
+    CrearControles();
+    ConectarEventos();
+}
+
+// The controls outlive this part of the screen: their focus changes while
+// the window goes must not reach it.
+ManualScreen::~ManualScreen() {
+    descargada_ = true;
+    for (MultiLineBox* box : txtFields)
+        disconnect(box, nullptr, this, nullptr);
+    disconnect(TreeV->selectionModel(), nullptr, this, nullptr);
+}
+
+void ManualScreen::CrearControles() {
+    // Created in tab order: the close button, the tree switch, the debit
+    // text, the refresh button, the credit text, the tree.
+    cmdClose =
+        BotonConImagen(this, "cmdClose", QStyle::SP_DialogCloseButton, QStringLiteral("Cerrar"));
+    Ubicar(cmdClose, 1560, 0, 615, 525);
+    ChkRama = BotonConImagen(this, "ChkRama", QStyle::SP_ToolBarVerticalExtensionButton,
+                             QStringLiteral("Contraer/Expander"));
+    ChkRama->setCheckable(true);
+    Ubicar(ChkRama, 120, 0, 615, 495);
+
+    auto* debe = new MultiLineBox(this);
+    debe->setObjectName(QStringLiteral("txtFields(0)"));
+    Ubicar(debe, 3720, 840, 5535, 1335);
+
+    LblCuenta = new QLabel(QStringLiteral("..."), this);
+    LblCuenta->setObjectName(QStringLiteral("LblCuenta"));
+    LblCuenta->setAutoFillBackground(true);
+    QPalette amarillo = LblCuenta->palette();
+    amarillo.setColor(QPalette::Window, QColor(255, 255, 192));
+    amarillo.setColor(QPalette::WindowText, Qt::black);
+    LblCuenta->setPalette(amarillo);
+    Ubicar(LblCuenta, 2400, 120, 6855, 255);
+
+    CmdActualizar = BotonConImagen(this, "CmdActualizar", QStyle::SP_BrowserReload,
+                                   QStringLiteral("Actualizar"));
+    Ubicar(CmdActualizar, 840, 0, 615, 525);
+
+    auto* haber = new MultiLineBox(this);
+    haber->setObjectName(QStringLiteral("txtFields(1)"));
+    Ubicar(haber, 3720, 2520, 5535, 1215);
+    txtFields = {debe, haber};
+
+    QFont negrita(QStringLiteral("MS Sans Serif"));
+    negrita.setPointSizeF(8.25);
+    negrita.setBold(true);
+    lblTitulo[0] = new QLabel(QStringLiteral("Se debita por: "), this);
+    Ubicar(lblTitulo[0], 3840, 600, 1215, 255);
+    lblTitulo[1] = new QLabel(QStringLiteral("Se Acredita por:"), this);
+    Ubicar(lblTitulo[1], 3840, 2280, 1455, 255);
+    for (size_t i = 0; i < lblTitulo.size(); ++i) {
+        lblTitulo[i]->setObjectName(QStringLiteral("lblTitulo(%1)").arg(i));
+        lblTitulo[i]->setFont(negrita);
+        // A bold face wider than the one the places were drawn for must not
+        // cut the caption.
+        lblTitulo[i]->resize(std::max(lblTitulo[i]->width(), lblTitulo[i]->sizeHint().width()),
+                             lblTitulo[i]->height());
+    }
+
+    TreeV = new AccountTree(this);
+    TreeV->setObjectName(QStringLiteral("TreeV"));
+    // The tree browses with the keys as any tree does; moving to a node
+    // shows its account as a click does.
+    TreeV->setPassKeys(false);
+    Ubicar(TreeV, 0, 600, 3615, 3255);
+
+    QWidget* orden[] = {cmdClose, ChkRama, debe, CmdActualizar, haber, TreeV};
+    for (size_t i = 1; i < std::size(orden); ++i)
+        setTabOrder(orden[i - 1], orden[i]);
+    cmdClose->setFocus();
+}
+
+void ManualScreen::ConectarEventos() {
+    for (int i = 0; i < int(txtFields.size()); ++i) {
+        MultiLineBox* box = txtFields[size_t(i)];
+        box->keyPress = [](QChar ch) { return QChar(char16_t(AjustarTecla(ch.unicode()))); };
+        connect(box, &MultiLineBox::lostFocus, this, [this, i](Qt::FocusReason reason) {
+            // The box's own menu takes the focus for a moment: still typing.
+            if (reason != Qt::PopupFocusReason)
+                txtFields_LostFocus(i);
+        });
+    }
+    connect(TreeV->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& index) { NodoActual(index); });
+    connect(CmdActualizar, &QPushButton::clicked, this, [this] { CmdActualizar_Click(); });
+    connect(ChkRama, &QPushButton::clicked, this, [this] { ChkRama_Click(); });
+    connect(cmdClose, &QPushButton::clicked, this, [this] { cmdClose_Click(); });
+}
+
+ManualScreen* ManualScreen::Abierta() {
+    const QWidgetList ventanas = QApplication::topLevelWidgets();
+    for (QWidget* w : ventanas)
+        if (auto* s = qobject_cast<ManualScreen*>(w); s && !s->descargada_)
+            return s;
+    return nullptr;
+}
+
+// ---- load and unload ----
+
+void ManualScreen::Form_Load() {
+    ErrorSteps steps(QStringLiteral("Form_Load"));
+    const std::function<void()> pasos[] = {
+        [this] {
+            ErrorReporter::instance().PlaceForm(this, 0);
+            PrepararVentana(this);
+        },
+        [this] { LlenarArbol(); },
+        [this] {
+            for (MultiLineBox* box : txtFields) {
+                box->setText(QString());
+                box->setEnabled(false);
+            }
+        },
+        [this] {
+            NombreTabla = QStringLiteral("Ma_Cuentas");
+            Generar(NombreTabla);
+        },
+    };
+    for (const auto& paso : pasos)
+        if (!steps.run(paso))
+            return;
+}
+
+// Every step is tried whatever became of the one before. CuentaActual is
+// left as it is.
+void ManualScreen::Form_Unload() {
+    if (descargada_)
+        return;
+    descargada_ = true;
+    const std::function<void()> pasos[] = {
+        [this] { cuenta.Cerrar(); },
+        [this] { hide(); },
+        [this] { deleteLater(); },
+    };
+    for (const auto& paso : pasos) {
+        try {
+            paso();
+        } catch (...) {
+        }
+    }
+}
+
+// Texts typed and not yet written (the focus never left their box) are
+// written first; when the database refuses them the screen stays open with
+// them.
+void ManualScreen::closeEvent(QCloseEvent* e) {
+    if (!descargada_ && HayTextosSinGrabar() && !Grabar()) {
+        e->ignore();
+        return;
+    }
+    e->accept();
+    Form_Unload();
+}
+
+// ---- the account on display ----
+
+void ManualScreen::Generar(const QString& tabla) {
+    ErrorSteps steps(QStringLiteral("Generar"));
+    bool hallada = false;
+    if (!steps.run([&] { hallada = cuenta.Abrir(tabla, CuentaActual); }) || !hallada)
+        return;
+    const std::function<void()> pasos[] = {
+        [this] {
+            LblCuenta->setText(QStringLiteral("Cuenta: ") + cuenta.Codigo() + u' ' +
+                               cuenta.Descripcion());
+        },
+        [this] {
+            txtFields[0]->setText(cuenta.Debe());
+            txtFields[1]->setText(cuenta.Haber());
+        },
+        [this] {
+            for (MultiLineBox* box : txtFields)
+                box->setEnabled(true);
+        },
+        [this] { MarcarEnArbol(cuenta.Codigo()); },
+    };
+    for (const auto& paso : pasos)
+        if (!steps.run(paso))
+            return;
+}
+
+void ManualScreen::TreeV_NodeClick(const QString& key) {
+    const QString codigo = key.mid(1);
+    for (MultiLineBox* box : txtFields) {
+        box->setText(QString());
+        box->setEnabled(true);
+    }
+    if (cuenta.Buscar(codigo)) {
+        LblCuenta->setText(QStringLiteral("Cuenta: ") + codigo + u' ' + cuenta.Descripcion());
+        txtFields[0]->setText(cuenta.Debe());
+        txtFields[1]->setText(cuenta.Haber());
+    } else {
+        LblCuenta->clear();
+        for (MultiLineBox* box : txtFields)
+            box->setText(QString());
+    }
+}
+
+// A node becomes the current one by a click or by the keys: either shows
+// its account. Nodes marked from code show nothing new. Texts still waiting
+// to be written (their write was refused) are written first; refused again,
+// they stay on display with their account.
+void ManualScreen::NodoActual(const QModelIndex& index) {
+    if (llenando_ || descargada_ || grabando_ || !index.isValid())
+        return;
+    if (HayTextosSinGrabar() && !Grabar()) {
+        MarcarEnArbol(cuenta.Codigo());
+        return;
+    }
+    const QString key = TreeV->keyAt(index);
+    Protegido("TreeV_NodeClick", [&] { TreeV_NodeClick(key); });
+}
+
+// Nodes nest by code prefix and siblings come in code order, so the
+// ancestor of a code among a node's children is the last child whose code
+// is not greater than it: a few comparisons per level find the node, with
+// no index of every key built for one look-up.
+QModelIndex ManualScreen::NodoDeCodigo(const QString& codigo) const {
+    const QAbstractItemModel* model = TreeV->model();
+    QModelIndex padre;
+    while (true) {
+        int bajo = 0, alto = model->rowCount(padre); // the answer lies in [bajo - 1, alto)
+        while (bajo < alto) {
+            const int medio = (bajo + alto) / 2;
+            if (TreeV->keyAt(model->index(medio, 0, padre)).mid(1) <= codigo)
+                bajo = medio + 1;
+            else
+                alto = medio;
+        }
+        if (bajo == 0)
+            return {};
+        const QModelIndex hijo = model->index(bajo - 1, 0, padre);
+        const QString suyo = TreeV->keyAt(hijo).mid(1);
+        if (suyo == codigo)
+            return hijo;
+        if (!codigo.startsWith(suyo))
+            return {};
+        padre = hijo;
+    }
+}
+
+void ManualScreen::MarcarEnArbol(const QString& codigo) {
+    const QModelIndex index = NodoDeCodigo(codigo);
+    if (!index.isValid())
+        return;
+    llenando_ = true;
+    TreeV->setCurrentIndex(index);
+    TreeV->scrollTo(index);
+    llenando_ = false;
+}
+
+void ManualScreen::LlenarArbol() {
+    llenando_ = true;
+    try {
+        SystemParams::instance().FillAccountTree(*TreeV);
+    } catch (...) {
+        llenando_ = false;
+        throw;
+    }
+    llenando_ = false;
+}
+
+// ---- saving ----
+
+void ManualScreen::txtFields_LostFocus(int index) {
+    Q_UNUSED(index) // both texts are written whichever box was left
+    if (grabando_ || descargada_ || !cuenta.TieneFila())
+        return;
+    Grabar();
+}
+
+bool ManualScreen::HayTextosSinGrabar() const {
+    if (!cuenta.TieneFila())
+        return false;
+    for (const MultiLineBox* box : txtFields)
+        if (box->document()->isModified())
+            return true;
+    return false;
+}
+
+// The report of a refusal takes the focus from the screen for a while; the
+// focus changes it causes write nothing meanwhile.
+bool ManualScreen::Grabar() {
+    grabando_ = true;
+    struct Fin {
+        bool& flag;
+        ~Fin() { flag = false; }
+    } fin{grabando_};
+    const QString codigo = cuenta.Codigo();
+    for (;;) {
+        try {
+            cuenta.Grabar(txtFields[0]->text(), txtFields[1]->text());
+            for (MultiLineBox* box : txtFields)
+                box->document()->setModified(false);
+            return true;
+        } catch (const std::exception& e) {
+            const auto* data = dynamic_cast<const DataError*>(&e);
+            if (data && data->number() == DataError::ChangedByOther) {
+                InformarCambioDeOtro(codigo);
+                return false;
+            }
+            if (ErrorReporter::instance().ReportError(e, QStringLiteral("txtFields_LostFocus")) !=
+                ReportAnswer::Retry)
+                return false;
+        }
+    }
+}
+
+void ManualScreen::InformarCambioDeOtro(const QString& codigo) {
+    const QString texto =
+        cuenta.TieneFila()
+            ? QStringLiteral("Otro operador modificó el manual de la cuenta %1 mientras usted lo "
+                             "editaba: sus textos no se grabaron.\nSus textos siguen en pantalla y "
+                             "se grabarán en lugar de los del otro operador al salir de un cuadro, "
+                             "elegir otra cuenta o cerrar la pantalla.")
+                  .arg(codigo)
+            : QStringLiteral("Otro operador borró la cuenta %1 mientras usted editaba su manual: "
+                             "sus textos no se grabaron.\nSus textos siguen en pantalla.")
+                  .arg(codigo);
+    MsgBox(texto, MsgIcon::Exclamation, MsgButtons::Ok, QStringLiteral("Aviso al Operador"));
+}
+
+// ---- buttons ----
+
+void ManualScreen::CmdActualizar_Click() {
+    Protegido("CmdActualizar_Click", [this] {
+        LlenarArbol();
+        MarcarEnArbol(cuenta.Codigo());
+    });
+}
+
+void ManualScreen::ChkRama_Click() {
+    Protegido("ChkRama_Click", [this] {
+        if (ChkRama->isChecked())
+            TreeV->expandAll();
+        else
+            TreeV->collapseAll();
+    });
+}
+
+void ManualScreen::cmdClose_Click() {
+    close();
+}
+
+// ---- layout ----
+
+void ManualScreen::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    Form_Resize();
+}
+
+void ManualScreen::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    Form_Resize();
+}
+
+// The tree takes the left third and the full height below the buttons; the
+// two texts share the rest, one above the other, each with its caption.
+// Outer sizes are the window's with its frame; inner ones its client area.
+void ManualScreen::Form_Resize() {
+    const int innerW = ToTwips(width()), innerH = ToTwips(height());
+    const QRect marco = frameGeometry();
+    const int outerW = ToTwips(marco.width()), outerH = ToTwips(marco.height());
+    MultiLineBox* debe = txtFields[0];
+    MultiLineBox* haber = txtFields[1];
+    const std::function<void()> pasos[] = {
+        [&] { Alto(TreeV, innerH - 600); },
+        [&] { Ancho(TreeV, innerW / 3); },
+        [&] { Izquierda(debe, ToTwips(TreeV->width()) + 50); },
+        [&] { Alto(debe, outerH / 2 - 1000); },
+        [&] { Ancho(debe, outerW - ToTwips(TreeV->width()) - 150); },
+        [&] { Izquierda(lblTitulo[0], ToTwips(debe->x())); },
+        [&] { Izquierda(haber, ToTwips(TreeV->width()) + 50); },
+        [&] { Alto(haber, outerH / 2 - 1000); },
+        [&] { Ancho(haber, outerW - ToTwips(TreeV->width()) - 150); },
+        [&] { Arriba(haber, ToTwips(debe->y()) + ToTwips(debe->height()) + 600); },
+        [&] { Arriba(lblTitulo[1], ToTwips(haber->y()) - ToTwips(lblTitulo[1]->height()) - 200); },
+        [&] { Izquierda(lblTitulo[1], ToTwips(haber->x())); },
+    };
+    for (const auto& paso : pasos) {
+        try {
+            paso();
+        } catch (...) {
+        }
+    }
+}

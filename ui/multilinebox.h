@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QPlainTextEdit>
+#include <functional>
+
+// A multi-line text box with a vertical scroll bar, for free texts of any
+// screen. Tab and Backtab move the focus as in a field box (they type no
+// tab); Enter starts a new line.
+//
+//  - keyPress(ch): the character a key types; answer the character to let
+//    through (another one is typed in its place), or a null QChar to discard
+//    it. Only printable characters come here: Backspace, Enter and the other
+//    control keys reach the box unfiltered.
+//  - lostFocus(reason): the box lost the focus, for whatever reason (the
+//    screen decides which ones matter).
+class MultiLineBox : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    explicit MultiLineBox(QWidget* parent = nullptr);
+
+    QString text() const { return toPlainText(); }
+    // Replaces the whole text; the box then counts as unmodified.
+    void setText(const QString& text);
+
+    std::function<QChar(QChar ch)> keyPress;
+
+signals:
+    void focused();
+    void lostFocus(Qt::FocusReason reason);
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+};
