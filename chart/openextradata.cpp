@@ -5,6 +5,17 @@
 
 #include "extradatascreen.h"
 
+// An open screen is only brought to the front: it keeps the account it was
+// loaded for.
 void ChartScreen::OpenExtraDataScreen() {
-    AbrirDatosAdicionales();
+    if (ExtraDataScreen* abierta = ExtraDataScreen::Abierta()) {
+        abierta->showNormal();
+        abierta->raise();
+        abierta->activateWindow();
+        return;
+    }
+    auto* screen = new ExtraDataScreen;
+    screen->Form_Load();
+    screen->show();
+    screen->activateWindow();
 }

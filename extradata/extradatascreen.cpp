@@ -18,13 +18,10 @@
 #include <QFont>
 #include <QFrame>
 #include <QLabel>
-#include <QPointer>
 #include <QTabWidget>
 #include <functional>
 
 namespace {
-
-QPointer<ExtraDataScreen> Abierta; // the screen the chart screen refers to
 
 // Tops inside a tab are given from the tab control's top edge, which the
 // tab bar takes the first twips of.
@@ -107,9 +104,14 @@ ExtraDataScreen::ExtraDataScreen(QWidget* parent) : QWidget(parent, Qt::Window) 
     ConectarEventos();
 }
 
-ExtraDataScreen::~ExtraDataScreen() {
-    if (Abierta == this)
-        Abierta = nullptr;
+ExtraDataScreen::~ExtraDataScreen() = default;
+
+ExtraDataScreen* ExtraDataScreen::Abierta() {
+    const QWidgetList ventanas = QApplication::topLevelWidgets();
+    for (QWidget* w : ventanas)
+        if (auto* s = qobject_cast<ExtraDataScreen*>(w); s && !s->descargada_)
+            return s;
+    return nullptr;
 }
 
 void ExtraDataScreen::CrearControles() {
@@ -285,8 +287,6 @@ void ExtraDataScreen::Form_Unload() {
     ErrorSteps steps(QStringLiteral("Form_Unload"));
     steps.run([this] { rs.close(); });
     hide();
-    if (Abierta == this)
-        Abierta = nullptr;
     deleteLater();
 }
 
@@ -438,27 +438,4 @@ bool ExtraDataScreen::txtFields_KeyDown(int index, int key) {
 void ExtraDataScreen::txtFields_RightClick(int index) {
     IndiceCampo = qint16(index);
     Protegido("txtFields_MouseDown", [this] { ConsultarCampo(); });
-}
-
-// ---- opening from the chart screen ----
-
-void AbrirDatosAdicionales() {
-    if (Abierta) {
-        Abierta->show();
-        Abierta->raise();
-        Abierta->activateWindow();
-        return;
-    }
-    auto* screen = new ExtraDataScreen;
-    Abierta = screen;
-    screen->Form_Load();
-    if (!Abierta)
-        return; // the load closed it
-    screen->show();
-    screen->raise();
-    screen->activateWindow();
-}
-
-ExtraDataScreen* DatosAdicionalesAbierta() {
-    return Abierta.data();
 }

@@ -24,6 +24,8 @@ class ExtraDataScreen : public QWidget {
 public:
     explicit ExtraDataScreen(QWidget* parent = nullptr);
     ~ExtraDataScreen() override;
+    // The screen that is open (loaded and not unloaded yet), or none.
+    static ExtraDataScreen* Abierta();
 
     // ---- load, reset, display and views (extradatascreen.cpp) ----
     void Form_Load();
@@ -99,9 +101,3 @@ private:
     QChar TxtEdit_KeyPress(QChar ch);
     bool descargada_ = false;
 };
-
-// Opens the screen on CuentaActual beside the chart screen, not modal; one
-// that is open is brought to the front and keeps its account.
-void AbrirDatosAdicionales();
-// The open screen, or none (tests).
-ExtraDataScreen* DatosAdicionalesAbierta();

@@ -180,12 +180,14 @@ void TestChartCommands::extraDataButton() {
     QCOMPARE(CuentaActual, code);
     // The saved account's additional data open beside the chart; pressed
     // again, the button brings the same screen to the front.
-    ExtraDataScreen* extra = DatosAdicionalesAbierta();
+    ExtraDataScreen* extra = ExtraDataScreen::Abierta();
     QCOMPARE(extra != nullptr, !refused);
     if (extra) {
         QCOMPARE(extra->txtFields[0]->text(), code);
+        TypeCode(s, QStringLiteral("110101"));
         s.TbarButtons[1]->trigger();
-        QCOMPARE(DatosAdicionalesAbierta(), extra);
+        QCOMPARE(ExtraDataScreen::Abierta(), extra);
+        QCOMPARE(extra->txtFields[0]->text(), code); // it keeps its account
         extra->ActBar1_Click(QStringLiteral("CANCELAR"));
     }
 }

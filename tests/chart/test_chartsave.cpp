@@ -471,7 +471,7 @@ void TestChartSave::extraDataQuestion() {
     }
     QCOMPARE(CuentaActual, cuentaActual);
     // Yes opens the additional data of the account just saved, beside the chart.
-    ExtraDataScreen* extra = DatosAdicionalesAbierta();
+    ExtraDataScreen* extra = ExtraDataScreen::Abierta();
     QCOMPARE(extra != nullptr, asked && answer == MsgAnswer::Yes);
     if (extra) {
         QVERIFY(extra->isVisible());
@@ -479,7 +479,7 @@ void TestChartSave::extraDataQuestion() {
         QCOMPARE(extra->txtFields[0]->text(), code);
         QVERIFY(extra->EsNuevo);
         extra->ActBar1_Click(QStringLiteral("CANCELAR"));
-        QVERIFY(!DatosAdicionalesAbierta());
+        QVERIFY(!ExtraDataScreen::Abierta());
     }
     QCOMPARE(Column(f, code, "TipoVista").toString(), tipoVista);
     QCOMPARE(Column(f, code, "PideVencimiento").toInt(), tipoVista.isEmpty() ? 0 : 1);

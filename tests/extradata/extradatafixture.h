@@ -41,7 +41,7 @@ public:
         CuentaActual.clear();
     }
     ~ExtraDataFixture() {
-        if (ExtraDataScreen* s = DatosAdicionalesAbierta())
+        if (ExtraDataScreen* s = ExtraDataScreen::Abierta())
             delete s;
     }
     ExtraDataFixture(const ExtraDataFixture&) = delete;
@@ -62,15 +62,16 @@ public:
     // Opens the screen on the account, as the chart screen does.
     ExtraDataScreen& open(const QString& account) {
         CuentaActual = account;
-        AbrirDatosAdicionales();
-        ExtraDataScreen* s = DatosAdicionalesAbierta();
+        auto* s = new ExtraDataScreen;
+        s->Form_Load();
+        s->show();
         QApplication::setActiveWindow(s);
         if (!QTest::qWaitForWindowActive(s))
             qWarning("additional-data screen did not become active");
         return *s;
     }
     // The open screen, or none once it closed itself.
-    ExtraDataScreen* screen() const { return DatosAdicionalesAbierta(); }
+    ExtraDataScreen* screen() const { return ExtraDataScreen::Abierta(); }
 
     QVariant column(const QString& account, const char* column) {
         return db().scalar(QStringLiteral("SELECT %1 FROM MA_CUENTASADIC WHERE CODIGO = ?")

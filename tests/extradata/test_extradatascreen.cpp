@@ -18,7 +18,6 @@ class TestExtraDataScreen : public QObject {
 private slots:
     void loadAccountWithoutRow();
     void loadAccountWithRow();
-    void openedTwiceComesToTheFront();
     void viewSelectsCommercialFields_data();
     void viewSelectsCommercialFields();
     void checksOnSave_data();
@@ -88,16 +87,6 @@ void TestExtraDataScreen::loadAccountWithRow() {
     QCOMPARE(s.lblDetalle[5]->text(), QStringLiteral("Mayorista"));
     QCOMPARE(s.MSFlexGrid1->text(1, 1), QStringLiteral("Supermercados"));
     QCOMPARE(s.MSFlexGrid1->text(2, 1), QStringLiteral("2"));
-}
-
-// The screen keeps the account it was loaded for.
-void TestExtraDataScreen::openedTwiceComesToTheFront() {
-    ExtraDataFixture f;
-    ExtraDataScreen& s = f.open(QStringLiteral("110301002"));
-    CuentaActual = QStringLiteral("110301003");
-    AbrirDatosAdicionales();
-    QCOMPARE(f.screen(), &s);
-    QCOMPARE(s.txtFields[0]->text(), QStringLiteral("110301002"));
 }
 
 // Which commercial fields the second tab shows.
