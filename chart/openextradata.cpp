@@ -3,5 +3,19 @@
 
 #include "chartscreen.h"
 
-// The additional-data screen is not part of the program yet: nothing opens.
-void ChartScreen::OpenExtraDataScreen() {}
+#include "extradatascreen.h"
+
+// An open screen is only brought to the front: it keeps the account it was
+// loaded for.
+void ChartScreen::OpenExtraDataScreen() {
+    if (ExtraDataScreen* abierta = ExtraDataScreen::Abierta()) {
+        abierta->showNormal();
+        abierta->raise();
+        abierta->activateWindow();
+        return;
+    }
+    auto* screen = new ExtraDataScreen;
+    screen->Form_Load();
+    screen->show();
+    screen->activateWindow();
+}

@@ -13,9 +13,18 @@
 #include <algorithm>
 
 namespace {
-// Number reported for a failure that is not the data layer's (the program's
-// own: a bad argument, a missing command-line terminator...).
-constexpr int ProgramFailure = 5;
+// Number reported for a failure that is neither the data layer's nor an
+// invalid call: a fault of the program itself (a bad argument, a missing
+// command-line terminator...). It is never 5, which some handlers ignore.
+constexpr int ProgramFailure = 51;
+
+int ErrorNumber(const std::exception& error) {
+    if (auto* data = dynamic_cast<const DataError*>(&error))
+        return data->number();
+    if (dynamic_cast<const InvalidCall*>(&error))
+        return InvalidCall::Number;
+    return ProgramFailure;
+}
 } // namespace
 
 ErrorReporter& ErrorReporter::instance() {
@@ -60,7 +69,8 @@ QString OperatorText(const DataError& error) {
 int ErrorReporter::ReportError(const std::exception& error, const QString& procedure) {
     if (auto* data = dynamic_cast<const DataError*>(&error))
         return Dialogs::get().errorReport(data->number(), OperatorText(*data), procedure);
-    return Dialogs::get().errorReport(ProgramFailure, QString::fromUtf8(error.what()), procedure);
+    return Dialogs::get().errorReport(ErrorNumber(error), QString::fromUtf8(error.what()),
+                                      procedure);
 }
 
 // Nothing to prepare: every handler reports through ReportError on its own.
@@ -90,40 +100,75 @@ bool ErrorReporter::IsNumber(const QString& text) const {
            std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
-// Rule: blanks are ignored; with both "." and "," in the text the last one is
-// the decimal separator and the other one groups thousands; a single
-// separator that appears once is the decimal separator, one that appears more
-// than once groups thousands; anything else that is not a signed number is 0.
+// Rule (see the header): the separators are told apart by where they stand,
+// never by the machine's locale; a text the rule cannot read is refused.
 double ErrorReporter::TextToMoney(const QString& text) const {
     QString t = text;
     t.remove(QRegularExpression(QStringLiteral("\\s")));
     if (t.isEmpty())
         return 0.0;
-    const qsizetype lastDot = t.lastIndexOf(u'.');
-    const qsizetype lastComma = t.lastIndexOf(u',');
-    QChar decimal;
-    if (lastDot >= 0 && lastComma >= 0)
-        decimal = lastDot > lastComma ? u'.' : u',';
-    else if (lastDot >= 0)
-        decimal = t.count(u'.') == 1 ? QChar(u'.') : QChar();
-    else if (lastComma >= 0)
-        decimal = t.count(u',') == 1 ? QChar(u',') : QChar();
-    QString plain;
-    plain.reserve(t.size());
-    for (QChar ch : t) {
-        if (ch == u'.' || ch == u',') {
-            if (ch == decimal)
-                plain += u'.';
-        } else {
-            plain += ch;
-        }
+    auto refuse = [&] {
+        throw DataError(DataError::WrongType,
+                        QStringLiteral("El importe \"%1\" no es válido: escriba solo dígitos, "
+                                       "un signo delante y los separadores de miles y de "
+                                       "decimales (por ejemplo 1.500,50 o 1,500.50).")
+                            .arg(text.trimmed()));
+    };
+    QString sign;
+    if (t.startsWith(u'-') || t.startsWith(u'+')) {
+        sign = t.left(1);
+        t.remove(0, 1);
     }
-    static const QRegularExpression number(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)$"));
-    if (!number.match(plain).hasMatch())
-        return 0.0;
+    static const QRegularExpression allowed(QStringLiteral("^[0-9.,]+$"));
+    if (!allowed.match(t).hasMatch() || !t.contains(QRegularExpression(QStringLiteral("[0-9]"))))
+        refuse();
+
+    const qsizetype dots = t.count(u'.');
+    const qsizetype commas = t.count(u',');
+    QChar decimal, grouping;
+    if (dots > 0 && commas > 0) {
+        decimal = t.lastIndexOf(u'.') > t.lastIndexOf(u',') ? QChar(u'.') : QChar(u',');
+        grouping = decimal == u'.' ? QChar(u',') : QChar(u'.');
+        if (t.count(decimal) > 1)
+            refuse();
+    } else if (dots + commas > 1) {
+        grouping = dots > 0 ? QChar(u'.') : QChar(u',');
+    } else if (dots + commas == 1) {
+        const QChar separator = dots > 0 ? QChar(u'.') : QChar(u',');
+        const qsizetype at = t.indexOf(separator);
+        const QString before = t.left(at);
+        const bool threeAfter = t.size() - at - 1 == 3;
+        const bool onlyZero = before.isEmpty() || before.count(u'0') == before.size();
+        if (threeAfter && !onlyZero)
+            grouping = separator;
+        else
+            decimal = separator;
+    }
+
+    QString whole = t, fraction;
+    if (!decimal.isNull()) {
+        const qsizetype at = t.lastIndexOf(decimal);
+        whole = t.left(at);
+        fraction = t.mid(at + 1);
+    }
+    if (!grouping.isNull()) {
+        const QStringList groups = whole.split(grouping);
+        if (groups.first().isEmpty() || groups.first().size() > 3)
+            refuse();
+        for (qsizetype i = 1; i < groups.size(); ++i)
+            if (groups[i].size() != 3)
+                refuse();
+        whole = groups.join(QString());
+    }
+    if (whole.isEmpty() && fraction.isEmpty())
+        refuse();
+    const QString plain = sign + (whole.isEmpty() ? QStringLiteral("0") : whole) +
+                          (fraction.isEmpty() ? QString() : u'.' + fraction);
     bool ok = false;
     const double value = plain.toDouble(&ok); // C locale: "." is the decimal point
-    return ok ? value : 0.0;
+    if (!ok)
+        refuse();
+    return value;
 }
 
 // Rule: the longest leading part of the form [blanks][sign]digits[.digits]
@@ -178,8 +223,7 @@ bool ErrorSteps::run(const std::function<void()>& step) {
             step();
             return true;
         } catch (const std::exception& error) {
-            const auto* data = dynamic_cast<const DataError*>(&error);
-            lastError_ = data ? data->number() : ProgramFailure;
+            lastError_ = ErrorNumber(error);
             const int answer = ErrorReporter::instance().ReportError(error, procedure_);
             if (answer == ReportAnswer::Retry)
                 continue;

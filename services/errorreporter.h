@@ -14,7 +14,8 @@ public:
 
     // Shows the error (number, text, procedure) with Reintentar / Ignorar /
     // Anular and answers 4 (retry), 5 (go on) or 3 (leave). A DataError shows
-    // its number and OperatorText; any other failure number 5 and its what().
+    // its number and OperatorText, an InvalidCall number 5, and any other
+    // failure (a fault of the program itself) number 51 and its what().
     int ReportError(const std::exception& error, const QString& procedure);
     void PrepareErrorHandling(bool flag); // nothing to prepare: accepted and ignored
 
@@ -24,10 +25,14 @@ public:
     // Every occurrence of find replaced (removed without a replacement).
     QString ReplaceText(const QString& text, const QString& find,
                         const QString& replacement = {}) const;
-    // Amount from its text ("1.234,56", "1234.56", "-12"): blanks are ignored,
-    // with both "." and "," the last one is the decimal separator, a single
-    // separator written once is the decimal one and written more than once
-    // groups thousands, and a text that is not a signed number gives 0.
+    // Amount typed by an operator who may use either separator. Blanks are
+    // ignored and a blank text is 0. With both "." and "," the last one is the
+    // decimal separator and the other groups thousands; a separator written
+    // more than once groups thousands; a single separator followed by exactly
+    // three digits groups thousands too ("1.500" and "1,500" are 1500), unless
+    // nothing but 0 stands before it ("0,125"); otherwise it is the decimal
+    // separator. Thousands groups hold exactly three digits. Any other text
+    // raises DataError 3421 with the reason: an amount is never guessed.
     double TextToMoney(const QString& text) const;
     // Percentage from its text, read as far as it makes a number: leading
     // blanks are skipped, a sign may lead, "." is the only decimal separator
@@ -59,6 +64,14 @@ private:
 // own text; for any other, the database's text.
 class DataError;
 QString OperatorText(const DataError& error);
+
+// An invalid call, such as a move beyond the edge of a grid: number 5, the
+// one failure some procedures may ignore and go on.
+class InvalidCall : public std::exception {
+public:
+    static constexpr int Number = 5;
+    const char* what() const noexcept override { return "Llamada a procedimiento no válida"; }
+};
 
 // Runs the steps of a procedure under ReportError: a failing step is reported
 // under the procedure's name; retry runs it again, go-on goes on with the next

@@ -285,3 +285,27 @@ std::optional<QString> SessionInfo::LookupQuery(const QString& sql, const QStrin
 int SessionInfo::Execute(const QString& sql, const QVariantList& binds) {
     return Connection().execute(sql, binds);
 }
+
+bool SessionInfo::IsTextType(QMetaType::Type type) const {
+    return type == QMetaType::QString || type == QMetaType::QChar;
+}
+
+bool SessionInfo::IsNumericTypeA(QMetaType::Type type) const {
+    switch (type) {
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool SessionInfo::IsNumericTypeB(QMetaType::Type type) const {
+    return type == QMetaType::Double || type == QMetaType::Float;
+}

@@ -72,6 +72,13 @@ public:
 
     int Execute(const QString& sql, const QVariantList& binds = {});
 
+    // Column types as a row set gives them (FieldInfo::type). Text columns;
+    // whole-number columns (A, asked first); decimal and floating-point
+    // columns (B). A type is at most one of the three.
+    bool IsTextType(QMetaType::Type type) const;
+    bool IsNumericTypeA(QMetaType::Type type) const;
+    bool IsNumericTypeB(QMetaType::Type type) const;
+
 private:
     SessionInfo() = default;
     std::unique_ptr<::Connection> connection_;

@@ -273,11 +273,12 @@ void SystemParams::FillAccountTree(AccountTree& tree) const {
                      [structure](const QString& code) { return FormatCode(code, structure); });
 }
 
-bool SystemParams::FindAccount(const QString& code, RecordSet& rs) const {
+bool SystemParams::FindAccount(const QString& code, RecordSet& rs, const QString& table) const {
     auto& db = SessionInfo::instance().Connection();
     rs.open(db,
-            QStringLiteral("SELECT * FROM MA_CUENTAS WHERE %1 = ?")
-                .arg(db.dialect().trim(QStringLiteral("CODIGO"))),
+            QStringLiteral("SELECT * FROM %1 WHERE %2 = ?")
+                .arg(db.dialect().name(CheckedName(table)),
+                     db.dialect().trim(QStringLiteral("CODIGO"))),
             {code.trimmed()}, RecordSet::Mode::Updatable);
     return !rs.eof();
 }

@@ -68,8 +68,11 @@ public:
     // Every account in code order, under the nearest shorter account whose
     // code begins its own; key "C" + trimmed code, text "formatted code  name".
     void FillAccountTree(AccountTree& tree) const;
-    // Opens rs (updatable) on the account; true when found (rs stands on it).
-    bool FindAccount(const QString& code, RecordSet& rs) const;
+    // Opens rs (updatable) on the account's row of table (the chart itself
+    // unless a table of account data is named, keyed by CODIGO as well);
+    // true when found (rs stands on it).
+    bool FindAccount(const QString& code, RecordSet& rs,
+                     const QString& table = QStringLiteral("MA_CUENTAS")) const;
     // The account picker: every account of the chart, titles included, in code
     // order with its code and description, searchable by either; the picked
     // account's trimmed code goes into code (left as it was without a pick).

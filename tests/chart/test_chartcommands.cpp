@@ -4,6 +4,7 @@
 #include "chartfixture.h"
 
 #include "bars.h"
+#include "extradatascreen.h"
 #include "fieldbox.h"
 
 #include "qtdialogs.h"
@@ -184,6 +185,18 @@ void TestChartCommands::extraDataButton() {
         QCOMPARE(messages[0].message.title, QStringLiteral("Aviso al Operador!!!"));
     }
     QCOMPARE(CuentaActual, code);
+    // The saved account's additional data open beside the chart; pressed
+    // again, the button brings the same screen to the front.
+    ExtraDataScreen* extra = ExtraDataScreen::Abierta();
+    QCOMPARE(extra != nullptr, !refused);
+    if (extra) {
+        QCOMPARE(extra->txtFields[0]->text(), code);
+        TypeCode(s, QStringLiteral("110101"));
+        s.TbarButtons[1]->trigger();
+        QCOMPARE(ExtraDataScreen::Abierta(), extra);
+        QCOMPARE(extra->txtFields[0]->text(), code); // it keeps its account
+        extra->ActBar1_Click(QStringLiteral("CANCELAR"));
+    }
 }
 
 void TestChartCommands::costCentreButtonWithEmptyCode() {

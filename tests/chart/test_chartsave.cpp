@@ -4,6 +4,7 @@
 #include "chartfixture.h"
 
 #include "bars.h"
+#include "extradatascreen.h"
 #include "fieldbox.h"
 #include "widgets.h"
 
@@ -483,6 +484,17 @@ void TestChartSave::extraDataQuestion() {
         QCOMPARE(messages[0].message.title, QStringLiteral("Atención!"));
     }
     QCOMPARE(CuentaActual, cuentaActual);
+    // Yes opens the additional data of the account just saved, beside the chart.
+    ExtraDataScreen* extra = ExtraDataScreen::Abierta();
+    QCOMPARE(extra != nullptr, asked && answer == MsgAnswer::Yes);
+    if (extra) {
+        QVERIFY(extra->isVisible());
+        QVERIFY(!extra->isModal());
+        QCOMPARE(extra->txtFields[0]->text(), code);
+        QVERIFY(extra->EsNuevo);
+        extra->ActBar1_Click(QStringLiteral("CANCELAR"));
+        QVERIFY(!ExtraDataScreen::Abierta());
+    }
     QCOMPARE(Column(f, code, "TipoVista").toString(), tipoVista);
     QCOMPARE(Column(f, code, "PideVencimiento").toInt(), tipoVista.isEmpty() ? 0 : 1);
 }

@@ -28,18 +28,24 @@ void TestErrorReporter::reportErrorShowsNumberTextAndProcedure() {
     auto& dialogs = ScriptedDialogs::installNew();
     dialogs.answerError(ReportAnswer::GoOn);
     dialogs.answerError(ReportAnswer::Leave);
+    dialogs.answerError(ReportAnswer::GoOn);
     auto& reporter = ErrorReporter::instance();
     QCOMPARE(
         reporter.ReportError(DataError(3200, QStringLiteral("referida")), QStringLiteral("Borrar")),
         int(ReportAnswer::GoOn));
     QCOMPARE(reporter.ReportError(std::runtime_error("fallo"), QStringLiteral("Form_Load")),
              int(ReportAnswer::Leave));
-    QCOMPARE(dialogs.calls.size(), 2);
+    QCOMPARE(reporter.ReportError(InvalidCall(), QStringLiteral("EditKeyCode")),
+             int(ReportAnswer::GoOn));
+    QCOMPARE(dialogs.calls.size(), 3);
     QCOMPARE(dialogs.calls[0].kind, QStringLiteral("error"));
     QCOMPARE(dialogs.calls[0].errorNumber, 3200);
     QCOMPARE(dialogs.calls[0].procedure, QStringLiteral("Borrar"));
-    QCOMPARE(dialogs.calls[1].errorNumber, 5);
+    // A fault of the program is never number 5, the invalid call that some
+    // handlers may ignore.
+    QCOMPARE(dialogs.calls[1].errorNumber, 51);
     QCOMPARE(dialogs.calls[1].procedure, QStringLiteral("Form_Load"));
+    QCOMPARE(dialogs.calls[2].errorNumber, 5);
 }
 
 void TestErrorReporter::commonFailuresSayWhatToDo_data() {
@@ -110,29 +116,67 @@ void TestErrorReporter::stepsFollowTheAnswer() {
     QCOMPARE(dialogs.calls[0].procedure, QStringLiteral("Proc"));
 }
 
+// Amounts typed with either separator; an unreadable one is refused, never
+// guessed (0 or a thousandth of what was meant would be stored silently).
 void TestErrorReporter::textToMoney_data() {
     QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("readable");
     QTest::addColumn<double>("amount");
-    QTest::newRow("grouped, comma decimal") << "1.234,56" << 1234.56;
-    QTest::newRow("comma decimal") << "1234,56" << 1234.56;
-    QTest::newRow("point decimal") << "1234.56" << 1234.56;
-    QTest::newRow("grouped, point decimal") << "1,234.56" << 1234.56;
-    QTest::newRow("several groups") << "1.234.567" << 1234567.0;
-    QTest::newRow("several groups and decimals") << "1.234.567,5" << 1234567.5;
-    QTest::newRow("negative") << "-12" << -12.0;
-    QTest::newRow("negative with decimals") << "-0,5" << -0.5;
-    QTest::newRow("blanks around and inside") << "  1 234,50 " << 1234.5;
-    QTest::newRow("blank") << "   " << 0.0;
-    QTest::newRow("empty") << "" << 0.0;
-    QTest::newRow("letters") << "abc" << 0.0;
-    QTest::newRow("number then letters") << "12abc" << 0.0;
-    QTest::newRow("sign alone") << "-" << 0.0;
+    auto ok = [](const char* name, const char* text, double amount) {
+        QTest::newRow(name) << QString::fromUtf8(text) << true << amount;
+    };
+    auto refused = [](const char* name, const char* text) {
+        QTest::newRow(name) << QString::fromUtf8(text) << false << 0.0;
+    };
+    ok("grouped, comma decimal", "1.500,50", 1500.5);
+    ok("grouped, point decimal", "1,500.50", 1500.5);
+    ok("point thousands alone", "1.500", 1500.0);
+    ok("comma thousands alone", "1,500", 1500.0);
+    ok("comma decimal", "1234,56", 1234.56);
+    ok("point decimal", "1234.56", 1234.56);
+    ok("one decimal", "1,5", 1.5);
+    ok("four decimals", "1.2345", 1.2345);
+    ok("several point groups", "1.234.567", 1234567.0);
+    ok("several comma groups", "1,234,567", 1234567.0);
+    ok("several groups and decimals", "1.234.567,5", 1234567.5);
+    ok("zero then three decimals", "0,125", 0.125);
+    ok("no whole part", ".125", 0.125);
+    ok("negative", "-12", -12.0);
+    ok("negative grouped", "-1.500", -1500.0);
+    ok("negative with decimals", "-0,5", -0.5);
+    ok("plus sign", "+7", 7.0);
+    ok("trailing separator", "12.", 12.0);
+    ok("blanks around and inside", "  1 234,50 ", 1234.5);
+    ok("blank", "   ", 0.0);
+    ok("empty", "", 0.0);
+    ok("database decimals", "0.000001", 0.000001);
+    refused("letters", "abc");
+    refused("number then letters", "12abc");
+    refused("sign alone", "-");
+    refused("separator alone", ",");
+    refused("group of two", "1.50.000");
+    refused("first group too long", "1500.000,5");
+    refused("two decimal separators", "1.500,5,5");
+    refused("group after the decimals", "1,5.000");
+    refused("exponent", "1e5");
 }
 
 void TestErrorReporter::textToMoney() {
     QFETCH(QString, text);
+    QFETCH(bool, readable);
     QFETCH(double, amount);
-    QCOMPARE(ErrorReporter::instance().TextToMoney(text), amount);
+    auto& reporter = ErrorReporter::instance();
+    if (readable) {
+        QCOMPARE(reporter.TextToMoney(text), amount);
+        return;
+    }
+    try {
+        reporter.TextToMoney(text);
+        QFAIL("an unreadable amount was read");
+    } catch (const DataError& e) {
+        QCOMPARE(e.number(), int(DataError::WrongType));
+        QVERIFY(e.description().contains(text.trimmed()));
+    }
 }
 
 void TestErrorReporter::textToPercent_data() {

@@ -19,6 +19,7 @@ private slots:
     void showLookupAnswersThePickedKey();
     void showLookupWithCondition();
     void lookupQueryAnswersTheKeyColumn();
+    void columnTypesOfTheAdditionalData();
 
 private:
     static void addAccount(const QString& code, const QString& name, int title) {
@@ -172,4 +173,26 @@ void TestSessionInfo::lookupQueryAnswersTheKeyColumn() {
 }
 
 QTEST_MAIN(TestSessionInfo)
+// The type tests that choose how a box is written, on the columns of the
+// additional data as a row set reports them.
+void TestSessionInfo::columnTypesOfTheAdditionalData() {
+    auto& session = SessionInfo::instance();
+    RecordSet rs;
+    session.OpenRecordset(QStringLiteral("SELECT * FROM MA_CUENTASADIC"), rs);
+    struct Case {
+        const char* column;
+        bool text, wholeNumber, decimal;
+    };
+    const Case cases[] = {{"CALLE", true, false, false},
+                          {"LIMITE_CREDITO", false, false, true},
+                          {"P_DIAS_ENTREGA", false, true, false},
+                          {"fechahora_grabacion", false, false, false}};
+    for (const Case& c : cases) {
+        const QMetaType::Type type = rs.field(QString::fromLatin1(c.column)).type;
+        QVERIFY2(session.IsTextType(type) == c.text, c.column);
+        QVERIFY2(session.IsNumericTypeA(type) == c.wholeNumber, c.column);
+        QVERIFY2(session.IsNumericTypeB(type) == c.decimal, c.column);
+    }
+}
+
 #include "test_sessioninfo.moc"

@@ -273,6 +273,16 @@ void TestSystemParams::findAccount() {
     QVERIFY(SystemParams::instance().FindAccount(QStringLiteral("1101 "), rs));
     QCOMPARE(rs.value(QStringLiteral("DESCRIPCION")).toString(), QStringLiteral("Caja"));
     QVERIFY(!SystemParams::instance().FindAccount(QStringLiteral("110"), rs));
+    // Asked about a table of account data, it answers for that table: an
+    // account of the chart without a row there is not found.
+    SessionInfo::instance().Execute(
+        QStringLiteral("INSERT INTO MA_CUENTASADIC (CODIGO, CALLE) VALUES (?, ?)"),
+        {QStringLiteral("1101"), QStringLiteral("Mitre")});
+    QVERIFY(SystemParams::instance().FindAccount(QStringLiteral(" 1101"), rs,
+                                                 QStringLiteral("MA_CUENTASADIC")));
+    QCOMPARE(rs.value(QStringLiteral("CALLE")).toString(), QStringLiteral("Mitre"));
+    QVERIFY(!SystemParams::instance().FindAccount(QStringLiteral("1102"), rs,
+                                                  QStringLiteral("MA_CUENTASADIC")));
     QCOMPARE(SystemParams::instance().AccountDescription(QStringLiteral("1102")),
              QStringLiteral("Bancos"));
 }

@@ -1,0 +1,186 @@
+// The custom fields: every "P_" column of the table, one grid row each,
+// edited in place through the grid's floating editor.
+
+#include "extradatascreen.h"
+
+#include "errorreporter.h"
+#include "extradatarules.h"
+#include "fieldbox.h"
+#include "fieldtools.h"
+#include "grid.h"
+#include "sessioninfo.h"
+
+#include <QApplication>
+
+namespace {
+
+// A move of the current cell; one beyond the grid is an invalid call.
+void Mover(Grid* grid, int row, int col) {
+    if (row < grid->fixedRows() || row >= grid->rows() || col < grid->fixedCols() ||
+        col >= grid->cols())
+        throw InvalidCall();
+    grid->setCell(row, col);
+}
+
+} // namespace
+
+void ExtraDataScreen::AsignarPersonalizados(Grid* grid, RecordSet& Lrcs) {
+    ErrorSteps steps(QStringLiteral("UltimoNumero$"));
+    ErrorReporter& er = ErrorReporter::instance();
+    if (grid->editorVisible())
+        grid->closeEditor(false);
+    grid->setFixedRows(0);
+    grid->setRows(1);
+    grid->setText(0, 0, QStringLiteral("Campo"));
+    grid->setText(0, 1, QStringLiteral("Valor"));
+    FilasNumericas.assign(1, false);
+    QList<FieldInfo> campos;
+    if (!steps.run([&] { campos = Lrcs.fields(); }))
+        return;
+    const bool enFila = Lrcs.isOpen() && !Lrcs.bof() && !Lrcs.eof();
+    SessionInfo& session = SessionInfo::instance();
+    for (const FieldInfo& campo : campos) {
+        if (!ExtraDataRules::EsPersonalizado(campo.name))
+            continue;
+        if (!steps.run([&] {
+                const int fila = grid->rows();
+                grid->setRows(fila + 1);
+                grid->setText(fila, 0, campo.name.trimmed());
+                FilasNumericas.push_back(session.IsNumericTypeA(campo.type) ||
+                                         session.IsNumericTypeB(campo.type));
+                if (enFila)
+                    grid->setText(fila, 1, er.NullToEmpty(Lrcs.value(campo.name)).trimmed());
+            }))
+            return;
+    }
+    grid->setColWidthTwips(0, 2000);
+    grid->setColWidthTwips(1, 4000);
+    if (grid->rows() > 1) {
+        grid->setFixedRows(1);
+        grid->setCell(1, 1);
+    }
+}
+
+bool ExtraDataScreen::GrabarPersonalizados(Grid* grid, RecordSet& Lrcs) {
+    // A value still in the editor (the save key pressed while typing) is the
+    // operator's latest word on that cell.
+    if (grid->editorVisible())
+        grid->closeEditor(true);
+    if (grid->rows() <= 1)
+        return true;
+    ErrorSteps steps(QStringLiteral("UltimoNumero$"));
+    for (int fila = 1; fila < grid->rows(); ++fila)
+        if (!steps.run([&] { Lrcs.setValue(grid->text(fila, 0), grid->text(fila, 1)); }))
+            return false;
+    return true;
+}
+
+void ExtraDataScreen::MsflexGridEdt(Grid* grid, FieldBox* Edt, int KeyAscii) {
+    // Only a value cell of a custom column is edited.
+    if (grid->rows() <= grid->fixedRows() || grid->row() < grid->fixedRows() ||
+        grid->col() < grid->fixedCols())
+        return;
+    if (KeyAscii > 32 || KeyAscii < 0)
+        Edt->setText(QString(QChar(char16_t(KeyAscii))));
+    else
+        Edt->setText(grid->text(grid->row(), grid->col()));
+    Edt->setCursorPosition(int(Edt->text().size()));
+    grid->showEditor();
+    // showEditor leaves the box as it was: the text set above stays.
+    Edt->setFocus();
+}
+
+void ExtraDataScreen::EditKeyCode(Grid* grid, FieldBox* Edt, int KeyCode, int /*Shift*/) {
+    ErrorSteps steps(QStringLiteral("EditKeyCode"));
+    // Only an invalid move may be ignored; any other failure is reported.
+    auto paso = [&](const std::function<void()>& fn) {
+        return steps.run([&] {
+            try {
+                fn();
+            } catch (const InvalidCall&) {
+            }
+        });
+    };
+    auto alaGrilla = [&] {
+        grid->setFocus();
+        QApplication::processEvents();
+    };
+    switch (KeyCode) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (!paso(alaGrilla))
+            return;
+        paso([&] {
+            if (grid->col() == grid->cols() - 1) {
+                if (grid->row() != grid->rows() - 1)
+                    Mover(grid, grid->row() + 1, 1);
+            } else {
+                Mover(grid, grid->row(), grid->col() + 1);
+            }
+        });
+        break;
+    case Qt::Key_Escape:
+        if (!paso([&] {
+                Edt->clear();
+                grid->closeEditor(false);
+            }))
+            return;
+        paso([&] { grid->setFocus(); });
+        break;
+    case Qt::Key_Up:
+        if (!paso(alaGrilla))
+            return;
+        paso([&] {
+            if (grid->row() > grid->fixedRows())
+                Mover(grid, grid->row() - 1, grid->col());
+        });
+        break;
+    case Qt::Key_Down:
+        if (!paso(alaGrilla))
+            return;
+        paso([&] {
+            if (grid->row() != grid->rows() - 1)
+                Mover(grid, grid->row() + 1, grid->col());
+        });
+        break;
+    default:
+        break;
+    }
+}
+
+// "," and "." typed into a number become the decimal separator, and a second
+// one is refused; a text column takes every character as typed.
+QChar ExtraDataScreen::TxtEdit_KeyPress(QChar ch) {
+    Grid* grid = MSFlexGrid1;
+    if (grid->col() == 0 || (ch != u',' && ch != u'.'))
+        return ch;
+    const int fila = grid->row();
+    if (fila < 0 || fila >= int(FilasNumericas.size()) || !FilasNumericas[size_t(fila)])
+        return ch;
+    const QChar separador = FieldTools::instance().DecimalSeparator();
+    if (TxtEdit->text().trimmed().contains(separador))
+        return QChar();
+    return separador;
+}
+
+void ExtraDataScreen::ConectarGrilla() {
+    Grid* grid = MSFlexGrid1;
+    connect(grid, &Grid::characterTyped, this,
+            [this, grid](QChar ch) { MsflexGridEdt(grid, TxtEdit, int(ch.unicode())); });
+    connect(grid, &QTableWidget::cellDoubleClicked, this,
+            [this, grid](int, int) { MsflexGridEdt(grid, TxtEdit, 32); });
+    auto guardar = [grid] {
+        if (grid->editorVisible())
+            grid->closeEditor(true);
+    };
+    connect(grid, &Grid::gotFocus, this, guardar);
+    connect(grid, &Grid::leaveCell, this, guardar);
+    TxtEdit->keyDown = [this, grid](int key) {
+        const bool propia = key == Qt::Key_Return || key == Qt::Key_Enter ||
+                            key == Qt::Key_Escape || key == Qt::Key_Up || key == Qt::Key_Down;
+        if (propia)
+            EditKeyCode(grid, TxtEdit, key, 0);
+        return propia;
+    };
+    TxtEdit->keyPress = [this](QChar ch) { return TxtEdit_KeyPress(ch); };
+}

@@ -1,0 +1,124 @@
+#include "extradatarules.h"
+
+#include "connection.h"
+#include "errorreporter.h"
+#include "sessioninfo.h"
+
+namespace ExtraDataRules {
+
+namespace {
+
+const QString kCRLF = QStringLiteral("\r\n");
+
+QString TextOf(const RecordSet& rs, const QString& column) {
+    return ErrorReporter::instance().NullToEmpty(rs.value(column)).trimmed();
+}
+
+bool Is(const QString& a, const char* b) {
+    return a.trimmed().compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+QString VistaDeCuenta(const QString& code) {
+    SessionInfo& session = SessionInfo::instance();
+    RecordSet ranges;
+    session.OpenRecordset(QStringLiteral("SELECT * FROM TA_RANGOS_DATOS_ADIC"), ranges);
+    const QString account = code.trimmed();
+    for (; !ranges.eof(); ranges.moveNext()) {
+        const QString from = TextOf(ranges, QStringLiteral("CUENTA-DESDE"));
+        const QString to = TextOf(ranges, QStringLiteral("CUENTA-HASTA"));
+        if (account.compare(from, Qt::CaseInsensitive) >= 0 &&
+            account.compare(to, Qt::CaseInsensitive) <= 0)
+            return TextOf(ranges, QStringLiteral("Vista"));
+    }
+    return QString();
+}
+
+QString CamposDeVista(const QString& view) {
+    SessionInfo& session = SessionInfo::instance();
+    const Dialect& dialect = session.Connection().dialect();
+    RecordSet fields;
+    session.OpenRecordset(QStringLiteral("SELECT * FROM TA_VISTAS WHERE %1 = ?")
+                              .arg(dialect.trim(QStringLiteral("NOMBRE"))),
+                          fields, RecordSet::Mode::ReadOnly, {view.trimmed()});
+    QString list = QStringLiteral("|");
+    for (; !fields.eof(); fields.moveNext())
+        list += TextOf(fields, QStringLiteral("Campo")) + u'|';
+    return list;
+}
+
+bool VistaMuestra(const QString& fieldList, const QString& label) {
+    return fieldList.contains(label, Qt::CaseInsensitive);
+}
+
+QString Rangos_Adicionales(QVariantList& binds) {
+    SessionInfo& session = SessionInfo::instance();
+    const QString code = session.Connection().dialect().trim(QStringLiteral("CODIGO"));
+    RecordSet ranges;
+    session.OpenRecordset(QStringLiteral("SELECT * FROM TA_RANGOS_DATOS_ADIC ORDER BY DESCRIPCION"),
+                          ranges);
+    QString condition;
+    for (; !ranges.eof(); ranges.moveNext()) {
+        if (!condition.isEmpty())
+            condition += QStringLiteral(" OR ");
+        condition += QStringLiteral(" (%1>= ? AND %1<= ? ) ").arg(code);
+        binds << TextOf(ranges, QStringLiteral("CUENTA-DESDE"))
+              << TextOf(ranges, QStringLiteral("CUENTA-HASTA"));
+    }
+    return condition;
+}
+
+void Preparar(RecordSet& rs, Accion accion, const QDateTime& now) {
+    switch (accion) {
+    case Accion::Insertar:
+        rs.addNew();
+        rs.setValue(QStringLiteral("fechahora_grabacion"), now);
+        break;
+    case Accion::Actualizar:
+        rs.setValue(QStringLiteral("fechahora_modificacion"), now);
+        break;
+    case Accion::Borrar:
+        rs.deleteRow();
+        break;
+    }
+}
+
+QVariant ValorAEscribir(const Caja& caja, const FieldInfo& column) {
+    ErrorReporter& er = ErrorReporter::instance();
+    SessionInfo& session = SessionInfo::instance();
+    const QString trimmed = caja.text.trimmed();
+    const QVariant null(QMetaType::fromType<QString>());
+    if (Is(caja.dataField, "CODIGO"))
+        return trimmed.isEmpty() ? null : QVariant(trimmed);
+    if (Is(caja.dataField, "IDCATEGORIA") || Is(caja.dataField, "IDCOND_Cpra_Vta") ||
+        Is(caja.dataField, "DOCUMENTO_TIPO"))
+        return trimmed.isEmpty() || caja.hidden ? null : QVariant(er.FitToWidth(trimmed, 4));
+    if (session.IsTextType(column.type)) {
+        // Cut to the column, never filled: blanks added here would come back
+        // into the box and leave no room to type.
+        const int width = column.size > 0 ? int(qMin<qsizetype>(caja.text.size(), column.size))
+                                          : int(caja.text.size());
+        return er.FitToWidth(caja.text, width);
+    }
+    if (session.IsNumericTypeA(column.type) || session.IsNumericTypeB(column.type)) {
+        // A blank amount was not given: Null, not a limit of 0.
+        if (trimmed.isEmpty())
+            return QVariant(QMetaType::fromType<double>());
+        return er.TextToMoney(caja.text);
+    }
+    return trimmed;
+}
+
+QString MensajeConversion(const QString& tag, const QString& dataField) {
+    return QStringLiteral("Verifique las siguientes opciones: ") + kCRLF + kCRLF +
+           QStringLiteral("1) Ha ingresado letras donde debe ingresar numeros") + kCRLF + kCRLF +
+           QStringLiteral("2) Debe ingresar una fecha y el formato es incorrecto") + kCRLF + kCRLF +
+           QStringLiteral("En el campo: ") + tag + u'/' + dataField;
+}
+
+bool EsPersonalizado(const QString& column) {
+    return column.left(2).compare(QLatin1String("P_"), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace ExtraDataRules

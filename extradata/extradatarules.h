@@ -1,0 +1,67 @@
+#pragma once
+
+#include "recordset.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+// The rules of the additional data of an account (MA_CUENTASADIC) that do
+// not depend on the screen's widgets: which view an account's range selects,
+// the range condition of the account lookup, and what a save writes.
+namespace ExtraDataRules {
+
+// The view of the first range (in the order the database returns them) that
+// holds the trimmed code between its trimmed bounds, both included, compared
+// as text without regard to case; "" when no range holds it.
+QString VistaDeCuenta(const QString& code);
+
+// The fields a view lists, each trimmed and followed by "|", after a leading
+// "|": "|Categoría|" ("|" alone for a view without rows).
+QString CamposDeVista(const QString& view);
+
+// Whether the view's field list names the label anywhere (a substring match
+// without regard to case, so "Categoría del cliente" names "Categoría").
+bool VistaMuestra(const QString& fieldList, const QString& label);
+
+// The condition that selects every account code inside some range, ranges
+// ordered by their description, with the bounds bound in binds (appended):
+// " (LTRIM(RTRIM(CODIGO))>= ? AND LTRIM(RTRIM(CODIGO))<= ? ) " joined with
+// " OR ". "" when there is no range.
+QString Rangos_Adicionales(QVariantList& binds);
+
+// What a save does with the row set before the boxes are written.
+enum class Accion { Insertar, Actualizar, Borrar };
+
+// Insert: appends a row and stamps fechahora_grabacion. Update: stamps
+// fechahora_modificacion of the current row. Delete: deletes the current row
+// only. now is the local date and time of the save.
+void Preparar(RecordSet& rs, Accion accion, const QDateTime& now);
+
+// A field box as a save sees it.
+struct Caja {
+    QString dataField;
+    QString text;
+    bool hidden = false; // hidden by the account's view
+};
+
+// The value a box writes into its column:
+//  - CODIGO: Null when blank, else the trimmed text;
+//  - IDCATEGORIA, IDCOND_Cpra_Vta, DOCUMENTO_TIPO: Null when blank or hidden,
+//    else the trimmed text as a 4-character code (FitToWidth 4);
+//  - other text columns: the text, not trimmed, cut to the column's defined
+//    size (never filled with blanks past its own length);
+//  - whole-number and decimal columns: Null when blank (not given), else
+//    TextToMoney of the text (DataError 3421 when it cannot be read);
+//  - any other column: the trimmed text.
+QVariant ValorAEscribir(const Caja& caja, const FieldInfo& column);
+
+// The message of a value of the wrong type for its column, naming the box by
+// its tag and data field ("En el campo: /LIMITE_CREDITO" for a box without tag).
+QString MensajeConversion(const QString& tag, const QString& dataField);
+
+// Whether a column of the table is a custom one ("P_" in any case).
+bool EsPersonalizado(const QString& column);
+
+} // namespace ExtraDataRules

@@ -1,0 +1,168 @@
+// Checking the additional-data boxes, the descriptions of the coded boxes and
+// the lookup of the focused box.
+
+#include "extradatascreen.h"
+
+#include "camposconsulta.h"
+#include "connection.h"
+#include "dialogs.h"
+#include "errorreporter.h"
+#include "fieldbox.h"
+#include "fieldtools.h"
+#include "sessioninfo.h"
+
+#include <QLabel>
+#include <QTabWidget>
+
+namespace {
+
+const QString kTituloAviso = QStringLiteral("Aviso al operador...");
+
+bool Is(const QString& a, const char* b) {
+    return a.trimmed().compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
+}
+
+bool StartsWith(const QString& text, const char* prefix) {
+    return text.startsWith(QLatin1String(prefix), Qt::CaseInsensitive);
+}
+
+} // namespace
+
+void ExtraDataScreen::Campo_valida(int index, FieldBox* box) {
+    HayError = false;
+    if (!box)
+        return;
+    const QString text = box->text().trimmed();
+    const QString field = box->dataField();
+    QString mensaje;
+
+    ErrorSteps(QStringLiteral("Campo_valida")).run([&] {
+        auto requerido = [&] {
+            if (text.isEmpty()) {
+                mensaje = QStringLiteral("Debe ingresar el campo : ") + box->toolTip();
+                HayError = true;
+            }
+        };
+        if (Is(field, "CODIGO")) {
+            lblTitulo->setText(SessionInfo::instance().LookupText(
+                QStringLiteral("MA_CUENTAS"), Cuenta, QStringLiteral("DESCRIPCION"),
+                QStringLiteral("CODIGO"), 8, QString()));
+            DeterminaVista(text);
+        } else if (Is(field, "CALLE") || Is(field, "NUMERO") || Is(field, "CPOSTAL") ||
+                   Is(field, "LOCALIDAD") || Is(field, "PROVINCIA") || Is(field, "PAIS")) {
+            requerido();
+        } else if (Is(field, "NUMERO_DOCUMENTO")) {
+            requerido();
+            if (!HayError && text.size() != 13) {
+                HayError = true;
+                mensaje = QStringLiteral("La C.U.I.T. debe tener 13 caracteres");
+            }
+        }
+        if (!HayError && !box->tag().trimmed().isEmpty())
+            MostrarDescripcion(field, mensaje);
+    });
+
+    if (!HayError)
+        return;
+    if (!mensaje.isEmpty())
+        MsgBox(mensaje, MsgIcon::Information, MsgButtons::Ok, kTituloAviso);
+    FieldBox* const foco =
+        (index >= 0 && index < int(txtFields.size())) ? txtFields[size_t(index)] : box;
+    // A box on another tab is shown first, so the operator sees what to mend.
+    for (int t = 0; t < SSTab1->count(); ++t)
+        if (SSTab1->widget(t)->isAncestorOf(foco) && SSTab1->isTabEnabled(t))
+            SSTab1->setCurrentIndex(t);
+    foco->setFocus();
+}
+
+bool ExtraDataScreen::ValidarCampos() {
+    HayError = false;
+    for (size_t i = 0; i < txtFields.size(); ++i) {
+        Campo_valida(int(i), txtFields[i]);
+        if (HayError)
+            break;
+    }
+    return !HayError;
+}
+
+void ExtraDataScreen::MostrarDescripcion(const QString& campo, QString& mensaje) {
+    SessionInfo& session = SessionInfo::instance();
+    try {
+        for (QLabel* label : lblDetalle) {
+            const QString t = label->property("tag").toString().trimmed();
+            const bool vista = StartsWith(t, "V_TA_");
+            if (!vista && !(StartsWith(t, "TA_") && !t.isEmpty()))
+                continue;
+            const int i = FieldTools::instance().FieldIndex(campo, txtFields);
+            if (i < 0 || t.compare(txtFields[size_t(i)]->tag().trimmed(), Qt::CaseInsensitive) != 0)
+                continue;
+            FieldBox* const box = txtFields[size_t(i)];
+            const QString codigo = box->text().trimmed();
+            const QString clave = vista ? box->dataField().trimmed() : QStringLiteral("CODIGO");
+            if (codigo.isEmpty()) {
+                label->setText(QStringLiteral("..."));
+                continue;
+            }
+            const Dialect& dialect = session.Connection().dialect();
+            RecordSet found;
+            const QString condicion =
+                QStringLiteral(" WHERE %1 = ?").arg(dialect.trim(dialect.name(CheckedName(clave))));
+            if (session.Exists(t, QString(), clave, &found, 8, condicion, {codigo})) {
+                const QVariant descripcion = found.value(QStringLiteral("DESCRIPCION"));
+                if (descripcion.isNull())
+                    throw DataError(
+                        DataError::DatabaseFailure,
+                        QStringLiteral("El código %1 de %2 no tiene descripción").arg(codigo, t));
+                label->setText(descripcion.toString().trimmed());
+            } else {
+                mensaje = QStringLiteral("CODIGO INCORRECTO");
+                HayError = true;
+                return;
+            }
+        }
+    } catch (const std::exception& e) {
+        // The check fails; the operator is told why instead of a save that
+        // silently does nothing.
+        HayError = true;
+        mensaje = QStringLiteral("No se pudo verificar el código: ") + QString::fromUtf8(e.what());
+    }
+}
+
+void ExtraDataScreen::ConsultarCampo() {
+    if (IndiceCampo < 0 || IndiceCampo >= qint16(txtFields.size()))
+        return;
+    FieldBox* const box = txtFields[size_t(IndiceCampo)];
+    const QString t = box->tag().trimmed();
+    if (t.isEmpty())
+        return; // nothing to look up in
+    SessionInfo& session = SessionInfo::instance();
+    if (Is(t, "TA_CONDIVA") || Is(t, "TA_ESTADOS") || Is(t, "TA_PAISES") ||
+        Is(t, "TA_TIPODOCUMENTO")) {
+        const std::optional<QString> clave =
+            session.LookupQuery(QStringLiteral("SELECT CODIGO,DESCRIPCION FROM ") + CheckedName(t) +
+                                    QStringLiteral(" ORDER BY CODIGO"),
+                                QStringLiteral("CODIGO"));
+        if (!clave)
+            return;
+        box->setText(clave->trimmed());
+        Campo_valida(IndiceCampo, box);
+        return;
+    }
+    QString descripcion, codigo, secundario;
+    CamposConsulta(t, descripcion, codigo, secundario);
+    QString filtro;
+    QVariantList binds;
+    if (!StartsWith(t, "V_TA_")) {
+        QString rangos;
+        Rangos_Adicionales(rangos, binds);
+        filtro = QStringLiteral(" WHERE ") + rangos;
+    }
+    const std::optional<QString> clave =
+        session.ShowLookup(t, codigo, secundario, descripcion, filtro, binds);
+    if (!clave)
+        return;
+    const int i = FieldTools::instance().FieldIndex(box->dataField(), txtFields);
+    if (i >= 0)
+        txtFields[size_t(i)]->setText(clave->trimmed());
+    Campo_valida(IndiceCampo, box);
+}

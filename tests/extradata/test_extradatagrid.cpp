@@ -1,0 +1,240 @@
+// The custom-fields grid: which columns it lists, its cell editor and what
+// a save writes from it.
+
+#include "extradatafixture.h"
+
+#include "bars.h"
+#include "grid.h"
+
+#include <QTabWidget>
+#include <QToolButton>
+
+using namespace extraops;
+
+class TestExtraDataGrid : public QObject {
+    Q_OBJECT
+private slots:
+    void noCustomColumnShowsTheHeadingOnly();
+    void nullValuesShowEmpty();
+    void columnAddedLaterInAnyCaseIsListed_data();
+    void columnAddedLaterInAnyCaseIsListed();
+    void editorOpensWithALetterOrTheCellText();
+    void escapeKeepsThePreviousText();
+    void enterMovesDownAndStaysOnTheLastRow();
+    void decimalSeparatorInNumbersOnly();
+    void saveKeyStoresTheTextBeingTyped();
+    void refusedCustomValue_data();
+    void refusedCustomValue();
+};
+
+namespace {
+
+Grid* OpenGrid(ExtraDataFixture& f, const QString& account) {
+    ExtraDataScreen& s = f.open(account);
+    s.SSTab1->setCurrentIndex(2);
+    s.MSFlexGrid1->setFocus();
+    s.MSFlexGrid1->setCell(1, 1);
+    return s.MSFlexGrid1;
+}
+
+void TypeChars(QWidget* w, const QString& text) {
+    for (QChar ch : text)
+        QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+}
+
+void Press(ExtraDataScreen& s, const char* word) {
+    QToolButton* b = s.ActBar1->button(QString::fromLatin1(word));
+    QVERIFY(b && b->isEnabled());
+    QTest::mouseClick(b, Qt::LeftButton);
+}
+
+} // namespace
+
+// A set without "P_" columns lists the heading alone, and a save from it
+// writes no custom value.
+void TestExtraDataGrid::noCustomColumnShowsTheHeadingOnly() {
+    ExtraDataFixture f;
+    ExtraDataScreen& s = f.open(QStringLiteral("110301002"));
+    RecordSet plain;
+    SessionInfo::instance().OpenRecordset(
+        QStringLiteral("SELECT CODIGO, CALLE FROM MA_CUENTASADIC WHERE CODIGO = ?"), plain,
+        RecordSet::Mode::Updatable, {QStringLiteral("110301002")});
+    s.AsignarPersonalizados(s.MSFlexGrid1, plain);
+    QCOMPARE(s.MSFlexGrid1->rows(), 1);
+    QCOMPARE(s.MSFlexGrid1->fixedRows(), 0);
+    QCOMPARE(s.MSFlexGrid1->text(0, 0), QStringLiteral("Campo"));
+    QCOMPARE(s.MSFlexGrid1->text(0, 1), QStringLiteral("Valor"));
+    QVERIFY(s.GrabarPersonalizados(s.MSFlexGrid1, plain));
+    QVERIFY(!plain.isEditing());
+}
+
+void TestExtraDataGrid::nullValuesShowEmpty() {
+    ExtraDataFixture f;
+    f.db().execute(QStringLiteral("UPDATE MA_CUENTASADIC SET P_RUBRO = NULL, P_DIAS_ENTREGA = NULL "
+                                  "WHERE CODIGO = '110301003'"));
+    ExtraDataScreen& s = f.open(QStringLiteral("110301003"));
+    QCOMPARE(s.MSFlexGrid1->rows(), 3);
+    QCOMPARE(s.MSFlexGrid1->fixedRows(), 1);
+    QCOMPARE(s.MSFlexGrid1->text(1, 1), QString());
+    QCOMPARE(s.MSFlexGrid1->text(2, 1), QString());
+}
+
+// A column added to the table while the program runs appears at the next
+// opening, whatever the case of its prefix, and takes a value.
+void TestExtraDataGrid::columnAddedLaterInAnyCaseIsListed_data() {
+    ExtraDataFixture::kindRows();
+}
+
+void TestExtraDataGrid::columnAddedLaterInAnyCaseIsListed() {
+    EXTRA_FETCH_KIND(kind);
+    ExtraDataFixture f(kind);
+    ExtraDataScreen& first = f.open(QStringLiteral("110301002"));
+    QCOMPARE(first.MSFlexGrid1->rows(), 3);
+    first.ActBar1_Click(QStringLiteral("CANCELAR"));
+    f.db().execute(QStringLiteral("ALTER TABLE MA_CUENTASADIC ADD p_zona VARCHAR(10)"));
+
+    Grid* grid = OpenGrid(f, QStringLiteral("110301002"));
+    ExtraDataScreen& s = *f.screen();
+    QCOMPARE(grid->rows(), 4);
+    QCOMPARE(grid->text(3, 0).toUpper(), QStringLiteral("P_ZONA"));
+    grid->setCell(3, 1);
+    TypeChars(grid, QStringLiteral("N"));
+    TypeChars(s.TxtEdit, QStringLiteral("ORTE"));
+    QTest::keyClick(s.TxtEdit, Qt::Key_Return);
+    QCOMPARE(grid->text(3, 1), QStringLiteral("NORTE"));
+    Press(s, "GRABAR");
+    QVERIFY(!f.screen());
+    QCOMPARE(f.column(QStringLiteral("110301002"), "p_zona").toString(), QStringLiteral("NORTE"));
+    QCOMPARE(f.column(QStringLiteral("110301002"), "P_RUBRO").toString(),
+             QStringLiteral("Supermercados"));
+}
+
+// A letter opens the editor with that letter alone; a double click with the
+// cell's text.
+void TestExtraDataGrid::editorOpensWithALetterOrTheCellText() {
+    ExtraDataFixture f;
+    Grid* grid = OpenGrid(f, QStringLiteral("110301002"));
+    ExtraDataScreen& s = *f.screen();
+    TypeChars(grid, QStringLiteral("h"));
+    QVERIFY(grid->editorVisible());
+    QCOMPARE(s.TxtEdit->text(), QStringLiteral("h"));
+    QCOMPARE(QApplication::focusWidget(), s.TxtEdit);
+    QCOMPARE(s.TxtEdit->geometry(), grid->visualRect(grid->model()->index(1, 1)));
+    QTest::keyClick(s.TxtEdit, Qt::Key_Escape);
+
+    const QRect cell = grid->visualRect(grid->model()->index(1, 1));
+    // A real double click: a click, then the second press.
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    QVERIFY(grid->editorVisible());
+    QCOMPARE(s.TxtEdit->text(), QStringLiteral("Supermercados"));
+    QCOMPARE(s.TxtEdit->cursorPosition(), int(QStringLiteral("Supermercados").size()));
+}
+
+void TestExtraDataGrid::escapeKeepsThePreviousText() {
+    ExtraDataFixture f;
+    Grid* grid = OpenGrid(f, QStringLiteral("110301002"));
+    ExtraDataScreen& s = *f.screen();
+    TypeChars(grid, QStringLiteral("O"));
+    TypeChars(s.TxtEdit, QStringLiteral("tro"));
+    QCOMPARE(s.TxtEdit->text(), QStringLiteral("Otro"));
+    QTest::keyClick(s.TxtEdit, Qt::Key_Escape);
+    QVERIFY(!grid->editorVisible());
+    QCOMPARE(grid->text(1, 1), QStringLiteral("Supermercados"));
+    QCOMPARE(QApplication::focusWidget(), grid);
+    QCOMPARE(f.screen(), &s); // Escape does not leave the screen
+}
+
+void TestExtraDataGrid::enterMovesDownAndStaysOnTheLastRow() {
+    ExtraDataFixture f;
+    Grid* grid = OpenGrid(f, QStringLiteral("110301002"));
+    ExtraDataScreen& s = *f.screen();
+    TypeChars(grid, QStringLiteral("A"));
+    QTest::keyClick(s.TxtEdit, Qt::Key_Return);
+    QCOMPARE(grid->text(1, 1), QStringLiteral("A"));
+    QCOMPARE(grid->row(), 2);
+    QCOMPARE(grid->col(), 1);
+    TypeChars(grid, QStringLiteral("9"));
+    QTest::keyClick(s.TxtEdit, Qt::Key_Return);
+    QCOMPARE(grid->text(2, 1), QStringLiteral("9"));
+    QCOMPARE(grid->row(), 2);
+    QVERIFY(!grid->editorVisible());
+    // Up from the editor stores the text and moves one row up.
+    TypeChars(grid, QStringLiteral("8"));
+    QTest::keyClick(s.TxtEdit, Qt::Key_Up);
+    QCOMPARE(grid->text(2, 1), QStringLiteral("8"));
+    QCOMPARE(grid->row(), 1);
+    QVERIFY(f.dialogs().calls.isEmpty());
+}
+
+// "," and "." become the decimal separator in a number, once; a text column
+// takes them as typed.
+void TestExtraDataGrid::decimalSeparatorInNumbersOnly() {
+    ExtraDataFixture f;
+    Grid* grid = OpenGrid(f, QStringLiteral("110301002"));
+    ExtraDataScreen& s = *f.screen();
+    grid->setCell(2, 1); // P_DIAS_ENTREGA, a number
+    TypeChars(grid, QStringLiteral("1"));
+    TypeChars(s.TxtEdit, QStringLiteral(",5.0"));
+    QCOMPARE(s.TxtEdit->text(), QStringLiteral("1.50"));
+    QTest::keyClick(s.TxtEdit, Qt::Key_Escape);
+    grid->setCell(1, 1); // P_RUBRO, a text
+    TypeChars(grid, QStringLiteral("S"));
+    TypeChars(s.TxtEdit, QStringLiteral(".A., y,"));
+    QCOMPARE(s.TxtEdit->text(), QStringLiteral("S.A., y,"));
+}
+
+// The save key pressed while a value is still being typed saves that value.
+void TestExtraDataGrid::saveKeyStoresTheTextBeingTyped() {
+    ExtraDataFixture f;
+    Grid* grid = OpenGrid(f, QStringLiteral("110301002"));
+    ExtraDataScreen& s = *f.screen();
+    TypeChars(grid, QStringLiteral("N"));
+    TypeChars(s.TxtEdit, QStringLiteral("uevo rubro"));
+    QVERIFY(grid->editorVisible());
+    s.ActBar1_Click(QStringLiteral("GRABAR"));
+    QVERIFY(!f.screen());
+    QCOMPARE(f.column(QStringLiteral("110301002"), "P_RUBRO").toString(),
+             QStringLiteral("Nuevo rubro"));
+}
+
+// A custom value its column refuses is reported; going on writes the other
+// values and saves, leaving writes nothing and keeps the screen.
+void TestExtraDataGrid::refusedCustomValue_data() {
+    QTest::addColumn<TestDb::Kind>("kind");
+    QTest::addColumn<int>("answer");
+    for (const auto& [kind, name] : ExtraDataFixture::kinds()) {
+        QTest::addRow("%s: go on", name) << kind << int(ReportAnswer::GoOn);
+        QTest::addRow("%s: leave", name) << kind << int(ReportAnswer::Leave);
+    }
+}
+
+void TestExtraDataGrid::refusedCustomValue() {
+    EXTRA_FETCH_KIND(kind);
+    QFETCH(int, answer);
+    ExtraDataFixture f(kind);
+    const QString code = QStringLiteral("110301002");
+    Grid* grid = OpenGrid(f, code);
+    ExtraDataScreen& s = *f.screen();
+    grid->setText(1, 1, QStringLiteral("Mayorista"));
+    grid->setText(2, 1, QStringLiteral("pronto"));
+    f.dialogs().answerError(answer);
+    s.ActBar1_Click(QStringLiteral("GRABAR"));
+
+    QCOMPARE(f.dialogs().calls.size(), 1);
+    QCOMPARE(f.dialogs().calls[0].kind, QStringLiteral("error"));
+    QCOMPARE(f.dialogs().calls[0].errorNumber, 3421);
+    QCOMPARE(f.dialogs().calls[0].procedure, QStringLiteral("UltimoNumero$"));
+    if (answer == ReportAnswer::GoOn) {
+        QVERIFY(!f.screen());
+        QCOMPARE(f.column(code, "P_RUBRO").toString(), QStringLiteral("Mayorista"));
+        QCOMPARE(f.column(code, "P_DIAS_ENTREGA").toInt(), 2);
+    } else {
+        QCOMPARE(f.screen(), &s);
+        QCOMPARE(grid->text(2, 1), QStringLiteral("pronto"));
+        QCOMPARE(f.column(code, "P_RUBRO").toString(), QStringLiteral("Supermercados"));
+    }
+}
+
+QTEST_MAIN(TestExtraDataGrid)
+#include "test_extradatagrid.moc"
