@@ -236,7 +236,12 @@ void ChartScreen::CrearControles() {
     for (int n = 0; n < 7; ++n) {
         QAction* a = Tbar->addAction(QIcon(QString::fromLatin1(botones[n].imagen)),
                                      QString::fromUtf8(botones[n].texto));
-        a->setToolTip(QString::fromUtf8(botones[n].ayuda));
+        // Ctrl and the button's number reach it from the keyboard; a hidden or
+        // disabled button's key does nothing.
+        a->setShortcut(QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_1 + n)));
+        a->setShortcutContext(Qt::WindowShortcut);
+        a->setToolTip(
+            QStringLiteral("%1 (Ctrl+%2)").arg(QString::fromUtf8(botones[n].ayuda)).arg(n + 1));
         TbarButtons[n] = a;
     }
     TbarButtons[5]->setCheckable(true);

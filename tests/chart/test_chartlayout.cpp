@@ -46,6 +46,7 @@ private slots:
     void treeShownAtLoadAndToggled();
     void sizeKeptAcrossTogglesNothingCut_data();
     void sizeKeptAcrossTogglesNothingCut();
+    void toolbarReachedByKeyboard();
     void iniWrittenAtUnloadKeepsOtherContent();
     void iniValueNotBooleanIsReported();
     void codeBoxFormatsWhileTyping();
@@ -338,6 +339,27 @@ void TestChartLayout::sizeKeptAcrossTogglesNothingCut() {
     QCOMPARE(s.size(), atLoad);
     nothingCut();
     QCOMPARE(s.TreeV->isVisible(), treeAtLoad);
+}
+
+// An operator working by keyboard reaches the toolbar with Ctrl and the
+// button's number, from the code box; a disabled button's key does nothing.
+void TestChartLayout::toolbarReachedByKeyboard() {
+    ChartFixture f;
+    LoadChart(f);
+    f.setTreePreference(true);
+    ChartScreen& s = f.open();
+    QVERIFY(s.txtFields[0]->hasFocus());
+    QTest::keyClick(s.txtFields[0], Qt::Key_6, Qt::ControlModifier);
+    QVERIFY(!s.MostrarArbol);
+    QVERIFY(!s.TbarButtons[5]->isChecked());
+    QVERIFY(!s.TbarButtons[0]->isEnabled());
+    QTest::keyClick(s.txtFields[0], Qt::Key_1, Qt::ControlModifier); // refresh: off with the tree
+    QCOMPARE(s.TreeV->nodeCount(), 5);
+    QTest::keyClick(s.txtFields[0], Qt::Key_6, Qt::ControlModifier);
+    QVERIFY(s.MostrarArbol);
+    QVERIFY(s.TreeV->isVisible());
+    QVERIFY(s.TbarButtons[2]->toolTip().endsWith(QStringLiteral("(Ctrl+3)")));
+    QVERIFY(f.dialogs().calls.isEmpty());
 }
 
 void TestChartLayout::iniWrittenAtUnloadKeepsOtherContent() {
