@@ -26,7 +26,6 @@
 namespace {
 
 const QString kCR = QStringLiteral("\r");
-const QString kCRLF = QStringLiteral("\r\n");
 
 QString WithoutSeparators(const QString& text) {
     return ErrorReporter::instance().ReplaceText(text, QStringLiteral("-")).trimmed();
@@ -133,11 +132,8 @@ struct ChartScreen::SaveSteps {
 
     void conversionMessage() {
         const QString where = box ? box->tag() + QStringLiteral("/") + box->dataField() : column;
-        MsgBox(QStringLiteral("Verifique las siguientes opciones: ") + kCRLF + kCRLF +
-                   QStringLiteral("1) Ha ingresado letras donde debe ingresar numeros") + kCRLF +
-                   kCRLF + QStringLiteral("2) Debe ingresar una fecha y el formato es incorrecto") +
-                   kCRLF + kCRLF + QStringLiteral("En el campo: ") + where,
-               MsgIcon::Critical, MsgButtons::Ok, QStringLiteral("Error en conversion de datos"));
+        MsgBox(ConversionMessage(where), MsgIcon::Critical, MsgButtons::Ok,
+               QStringLiteral("Error en conversion de datos"));
         if (box)
             box->setFocus();
     }

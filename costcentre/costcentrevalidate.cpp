@@ -24,8 +24,6 @@ bool Es(const QString& campo, const char* nombre) {
     return campo.trimmed().compare(QLatin1String(nombre), Qt::CaseInsensitive) == 0;
 }
 
-const QString kCRLF = QStringLiteral("\r\n");
-
 } // namespace
 
 void CostCentreScreen::Fallar(const QString& mensaje, bool mostrar) {
@@ -111,14 +109,8 @@ void CostCentreScreen::Actualizar_Datos() {
             const int numero = data ? data->number() : 0;
             if (numero == DataError::WrongType) {
                 FieldBox* box = BrwTxt[0];
-                MsgBox(QStringLiteral("Verifique las siguientes opciones: ") + kCRLF + kCRLF +
-                           QStringLiteral("1) Ha ingresado letras donde debe ingresar numeros") +
-                           kCRLF + kCRLF +
-                           QStringLiteral("2) Debe ingresar una fecha y el formato es incorrecto") +
-                           kCRLF + kCRLF + QStringLiteral("En el campo: ") + box->tag() +
-                           QStringLiteral("/") + box->dataField(),
-                       MsgIcon::Critical, MsgButtons::Ok,
-                       QStringLiteral("Error en conversion de datos"));
+                MsgBox(ConversionMessage(box->tag() + u'/' + box->dataField()), MsgIcon::Critical,
+                       MsgButtons::Ok, QStringLiteral("Error en conversion de datos"));
                 if (box->isVisible())
                     box->setFocus();
                 return;

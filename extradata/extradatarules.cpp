@@ -8,8 +8,6 @@ namespace ExtraDataRules {
 
 namespace {
 
-const QString kCRLF = QStringLiteral("\r\n");
-
 QString TextOf(const RecordSet& rs, const QString& column) {
     return ErrorReporter::instance().NullToEmpty(rs.value(column)).trimmed();
 }
@@ -111,10 +109,7 @@ QVariant ValorAEscribir(const Caja& caja, const FieldInfo& column) {
 }
 
 QString MensajeConversion(const QString& tag, const QString& dataField) {
-    return QStringLiteral("Verifique las siguientes opciones: ") + kCRLF + kCRLF +
-           QStringLiteral("1) Ha ingresado letras donde debe ingresar numeros") + kCRLF + kCRLF +
-           QStringLiteral("2) Debe ingresar una fecha y el formato es incorrecto") + kCRLF + kCRLF +
-           QStringLiteral("En el campo: ") + tag + u'/' + dataField;
+    return ConversionMessage(tag + u'/' + dataField);
 }
 
 bool EsPersonalizado(const QString& column) {

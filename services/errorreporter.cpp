@@ -231,3 +231,11 @@ bool ErrorSteps::run(const std::function<void()>& step) {
         }
     }
 }
+
+QString ConversionMessage(const QString& where) {
+    const QString crlf = QStringLiteral("\r\n");
+    return QStringLiteral("Verifique las siguientes opciones: ") + crlf + crlf +
+           QStringLiteral("1) Ha ingresado letras donde debe ingresar numeros") + crlf + crlf +
+           QStringLiteral("2) Debe ingresar una fecha y el formato es incorrecto") + crlf + crlf +
+           QStringLiteral("En el campo: ") + where;
+}

@@ -65,6 +65,11 @@ private:
 class DataError;
 QString OperatorText(const DataError& error);
 
+// The text of the "Error en conversion de datos" message every screen shows
+// for a value of the wrong type: what may be wrong, then where ("En el
+// campo: " and the box's tag "/" data field, or the column).
+QString ConversionMessage(const QString& where);
+
 // An invalid call, such as a move beyond the edge of a grid: number 5, the
 // one failure some procedures may ignore and go on.
 class InvalidCall : public std::exception {
