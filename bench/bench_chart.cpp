@@ -31,6 +31,7 @@
 //
 //   bench_chart --child MODE KIND DATABASE ROUNDS   (one measuring process)
 
+#include "benchsupport.h"
 #include "chartscreen.h"
 #include "connection.h"
 #include "dbadmin.h"
@@ -73,18 +74,6 @@ double CpuMs() {
     timespec t{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
-
-// The process's own peak resident memory (VmHWM): getrusage's figure would
-// start from the parent's size at the fork.
-long PeakKb() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    return 0;
 }
 
 double Median(std::vector<double> v) {
@@ -137,23 +126,8 @@ void Generate(Connection& db, int count) {
     const QStringList names = {"CAJA",   "BANCOS",  "DEUDORES", "BIENES DE CAMBIO", "PROVEEDORES",
                                "VENTAS", "COMPRAS", "SUELDOS",  "IMPUESTOS",        "GASTOS"};
     const int g = FanOut(count);
-    struct Row {
-        QString code;
-        bool title;
-    };
-    std::vector<Row> rows;
-    rows.reserve(size_t(count));
-    std::function<void(const QString&, int)> walk = [&](const QString& prefix, int level) {
-        const int children = level < 2 ? 9 : g;
-        for (int i = 1; i <= children && int(rows.size()) < count; ++i) {
-            const QString code =
-                prefix + QStringLiteral("%1").arg(i, kWidths[size_t(level)], 10, QLatin1Char('0'));
-            rows.push_back({code, level < 5});
-            if (level < 5)
-                walk(code, level + 1);
-        }
-    };
-    walk(QString(), 0);
+    const std::vector<GeneratedAccount> rows =
+        GenerateCodes(count, kWidths, [g](int level) { return level < 2 ? 9 : g; });
 
     const size_t perStatement = 250;
     Transaction t(db);

@@ -15,6 +15,7 @@
 //   bench_manual [accounts]
 //   bench_manual --read DB | --screen DB   (one measurement)
 
+#include "benchsupport.h"
 #include "connection.h"
 #include "dbadmin.h"
 #include "estructura.h"
@@ -35,7 +36,6 @@
 #include <cstdio>
 #include <functional>
 #include <map>
-#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -43,12 +43,6 @@ namespace {
 constexpr std::array<int, 6> kWidths = {1, 2, 2, 3, 3, 3};
 // Children per node at each level below the first, and chapters.
 constexpr std::array<int, 6> kFanOut = {9, 5, 4, 5, 10, 10};
-
-long PeakKb() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
 
 ConnectionValues Values(const QString& path) {
     return ConnectionValues{QStringLiteral("sqlite"), path, {}, {}};
@@ -58,22 +52,8 @@ ConnectionValues Values(const QString& path) {
 // with both manual texts; stops at count. Answers a postable code from the
 // middle of the chart.
 QString Generate(Connection& db, int count) {
-    struct Row {
-        QString code;
-        bool title;
-    };
-    std::vector<Row> rows;
-    rows.reserve(size_t(count));
-    std::function<void(const QString&, int)> walk = [&](const QString& prefix, int level) {
-        for (int i = 1; i <= kFanOut[size_t(level)] && int(rows.size()) < count; ++i) {
-            const QString code =
-                prefix + QStringLiteral("%1").arg(i, kWidths[size_t(level)], 10, QLatin1Char('0'));
-            rows.push_back({code, level < 5});
-            if (level < 5)
-                walk(code, level + 1);
-        }
-    };
-    walk(QString(), 0);
+    const std::vector<GeneratedAccount> rows =
+        GenerateCodes(count, kWidths, [](int level) { return kFanOut[size_t(level)]; });
 
     const int perStatement = 500;
     Transaction t(db);

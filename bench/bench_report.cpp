@@ -9,6 +9,7 @@
 //
 //   bench_report [accounts [DATABASE]]   (an existing DATABASE is used as it is)
 
+#include "benchsupport.h"
 #include "connection.h"
 #include "dbadmin.h"
 
@@ -43,22 +44,8 @@ void Generate(Connection& db, int count) {
                                "SUELDOS Y JORNALES A PAGAR",
                                "IMPUESTOS",
                                "GASTOS DE ADMINISTRACION"};
-    struct Row {
-        QString code;
-        bool title;
-    };
-    std::vector<Row> rows;
-    rows.reserve(size_t(count));
-    std::function<void(const QString&, int)> walk = [&](const QString& prefix, int level) {
-        for (int i = 1; i <= kFanOut[size_t(level)] && int(rows.size()) < count; ++i) {
-            const QString code =
-                prefix + QStringLiteral("%1").arg(i, kWidths[size_t(level)], 10, QLatin1Char('0'));
-            rows.push_back({code, level < 5});
-            if (level < 5)
-                walk(code, level + 1);
-        }
-    };
-    walk(QString(), 0);
+    const std::vector<GeneratedAccount> rows =
+        GenerateCodes(count, kWidths, [](int level) { return kFanOut[size_t(level)]; });
 
     Transaction t(db);
     const size_t perStatement = 200;

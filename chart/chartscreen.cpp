@@ -86,13 +86,7 @@ ChartScreen::ChartScreen(QWidget* parent) : QWidget(parent, Qt::Window) {
     // The size the tree's toggle gives the screen, so that showing and hiding
     // the tree never changes it, and tall enough for the navigation bar.
     resize(Twips(9480), Twips(3885));
-    // The positions are laid out for captions in a small 8-point font; a
-    // condensed face, where the system has one, keeps the longer option
-    // captions ("Imputable", "Ningún Libro de I.V.A.") within their width.
-    QFont letra = font();
-    letra.setPointSize(8);
-    letra.setStretch(QFont::Condensed);
-    setFont(letra);
+    UseScreenFont(this);
     CrearControles();
     ConectarEventos();
 }

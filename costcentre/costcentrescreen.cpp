@@ -47,11 +47,7 @@ CostCentreScreen::CostCentreScreen(QWidget* parent) : QWidget(parent, Qt::Window
 CostCentreScreen::~CostCentreScreen() = default;
 
 CostCentreScreen* CostCentreScreen::Abierta() {
-    const QWidgetList ventanas = QApplication::topLevelWidgets();
-    for (QWidget* w : ventanas)
-        if (auto* s = qobject_cast<CostCentreScreen*>(w); s && !s->descargada_)
-            return s;
-    return nullptr;
+    return OpenScreen<CostCentreScreen>();
 }
 
 void CostCentreScreen::CrearControles() {

@@ -24,6 +24,8 @@ public:
 
     // The screen already open (not being unloaded), if any.
     static CostCentreScreen* Abierta();
+    // The unload has run: the screen is on its way out and opens no more.
+    bool Descargada() const { return descargada_; }
 
     // ---- load, reset and modes (costcentrescreen.cpp) ----
     void Form_Load();

@@ -96,10 +96,7 @@ ExtraDataScreen::ExtraDataScreen(QWidget* parent) : QWidget(parent, Qt::Window) 
     setObjectName(QStringLiteral("frmMA_CUENTASADIC"));
     setWindowTitle(QStringLiteral("Plan General de Cuentas - Datos Adicionales -"));
     resize(Twips(8295), Twips(6120));
-    QFont letra = font();
-    letra.setPointSize(8);
-    letra.setStretch(QFont::Condensed);
-    setFont(letra);
+    UseScreenFont(this);
     CrearControles();
     ConectarEventos();
 }
@@ -107,11 +104,7 @@ ExtraDataScreen::ExtraDataScreen(QWidget* parent) : QWidget(parent, Qt::Window) 
 ExtraDataScreen::~ExtraDataScreen() = default;
 
 ExtraDataScreen* ExtraDataScreen::Abierta() {
-    const QWidgetList ventanas = QApplication::topLevelWidgets();
-    for (QWidget* w : ventanas)
-        if (auto* s = qobject_cast<ExtraDataScreen*>(w); s && !s->descargada_)
-            return s;
-    return nullptr;
+    return OpenScreen<ExtraDataScreen>();
 }
 
 void ExtraDataScreen::CrearControles() {

@@ -26,6 +26,8 @@ public:
     ~ExtraDataScreen() override;
     // The screen that is open (loaded and not unloaded yet), or none.
     static ExtraDataScreen* Abierta();
+    // The unload has run: the screen is on its way out and opens no more.
+    bool Descargada() const { return descargada_; }
 
     // ---- load, reset, display and views (extradatascreen.cpp) ----
     void Form_Load();

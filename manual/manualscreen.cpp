@@ -163,11 +163,7 @@ void ManualScreen::ConectarEventos() {
 }
 
 ManualScreen* ManualScreen::Abierta() {
-    const QWidgetList ventanas = QApplication::topLevelWidgets();
-    for (QWidget* w : ventanas)
-        if (auto* s = qobject_cast<ManualScreen*>(w); s && !s->descargada_)
-            return s;
-    return nullptr;
+    return OpenScreen<ManualScreen>();
 }
 
 // ---- load and unload ----

@@ -2,6 +2,7 @@
 
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QFont>
 #include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -21,6 +22,13 @@ QRect TwipsRect(int left, int top, int width, int height) {
 
 int ToTwips(int pixels) {
     return pixels * TwipsPerPixel;
+}
+
+void UseScreenFont(QWidget* screen) {
+    QFont letra = screen->font();
+    letra.setPointSize(8);
+    letra.setStretch(QFont::Condensed);
+    screen->setFont(letra);
 }
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include "dialogs.h"
 
+#include <QApplication>
 #include <QRect>
 #include <QTreeView>
 #include <functional>
@@ -14,6 +15,21 @@ class QWidget;
 int Twips(int twips);
 QRect TwipsRect(int left, int top, int width, int height);
 int ToTwips(int pixels);
+
+// The screens' font: their positions are laid out for captions in a small
+// 8-point font; a condensed face, where the system has one, keeps the longer
+// captions within their designed width.
+void UseScreenFont(QWidget* screen);
+
+// The screen of that class that is open (a top-level window whose unload has
+// not run: Descargada() is false), if any.
+template <class Screen> Screen* OpenScreen() {
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget* w : windows)
+        if (auto* s = qobject_cast<Screen*>(w); s && !s->Descargada())
+            return s;
+    return nullptr;
+}
 
 // Lets fn see every key pressed on screen (or any of its children) before the
 // focused control does.

@@ -1,0 +1,48 @@
+#pragma once
+
+// What the benchmark programs share: the process's peak memory and the codes
+// of a generated chart.
+
+#include <QFile>
+#include <QString>
+#include <array>
+#include <functional>
+#include <vector>
+
+// The process's own peak resident memory (VmHWM), in kB: getrusage's figure
+// would start from the parent's size at the fork.
+inline long PeakKb() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    return 0;
+}
+
+struct GeneratedAccount {
+    QString code;
+    bool title; // levels 1 to 5; level 6 is postable
+};
+
+// Exactly count accounts (fewer only when the shape holds fewer) in code
+// order, depth first: each level as wide as widths says, with children(level)
+// accounts under each account of the level above (level 0: the chapters).
+inline std::vector<GeneratedAccount> GenerateCodes(int count, const std::array<int, 6>& widths,
+                                                   const std::function<int(int level)>& children) {
+    std::vector<GeneratedAccount> rows;
+    rows.reserve(size_t(count));
+    std::function<void(const QString&, int)> walk = [&](const QString& prefix, int level) {
+        const int n = children(level);
+        for (int i = 1; i <= n && int(rows.size()) < count; ++i) {
+            const QString code =
+                prefix + QStringLiteral("%1").arg(i, widths[size_t(level)], 10, QLatin1Char('0'));
+            rows.push_back({code, level < 5});
+            if (level < 5)
+                walk(code, level + 1);
+        }
+    };
+    walk(QString(), 0);
+    return rows;
+}
