@@ -31,6 +31,7 @@
 //
 //   bench_chart --child MODE KIND DATABASE ROUNDS   (one measuring process)
 
+#include "accounttree.h"
 #include "benchsupport.h"
 #include "chartscreen.h"
 #include "connection.h"
@@ -43,7 +44,6 @@
 #include "sessioninfo.h"
 #include "systemparams.h"
 #include "tablewindows.h"
-#include "widgets.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -15,6 +15,7 @@
 //   bench_manual [accounts]
 //   bench_manual --read DB | --screen DB   (one measurement)
 
+#include "accounttree.h"
 #include "benchsupport.h"
 #include "connection.h"
 #include "dbadmin.h"
@@ -23,7 +24,6 @@
 #include "session.h"
 #include "sessioninfo.h"
 #include "systemparams.h"
-#include "widgets.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

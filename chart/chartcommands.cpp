@@ -2,6 +2,7 @@
 
 #include "chartscreen.h"
 
+#include "accounttree.h"
 #include "dialogs.h"
 #include "errorreporter.h"
 #include "fieldbox.h"
@@ -9,7 +10,6 @@
 #include "session.h"
 #include "sessioninfo.h"
 #include "systemparams.h"
-#include "widgets.h"
 
 #include <QAction>
 #include <QStringList>

@@ -3,6 +3,7 @@
 
 #include "chartscreen.h"
 
+#include "accounttree.h"
 #include "connection.h"
 #include "dataerror.h"
 #include "dialogs.h"
@@ -13,7 +14,6 @@
 #include "session.h"
 #include "sessioninfo.h"
 #include "systemparams.h"
-#include "widgets.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -1,5 +1,6 @@
 #include "chartscreen.h"
 
+#include "accounttree.h"
 #include "bars.h"
 #include "errorreporter.h"
 #include "estructura.h"

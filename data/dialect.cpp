@@ -31,14 +31,27 @@ public:
     }
 };
 
+// Texts compare byte by byte unless a collation is declared, and the schema declares none.
 class SqliteDialect : public StandardDialect {
 public:
     DbKind kind() const override { return DbKind::Sqlite; }
+    QString codeCompare(const QString& expr, const QString& op) const override {
+        return QStringLiteral("%1 %2 ?").arg(expr, op);
+    }
+    QString codeOrder(const QString& expr) const override { return expr; }
 };
 
+// The pattern operators (~<~ and kin) compare bytes in any collation; the
+// schema's text_pattern_ops index on the trimmed code serves them.
 class PostgresDialect : public StandardDialect {
 public:
     DbKind kind() const override { return DbKind::Postgres; }
+    QString codeCompare(const QString& expr, const QString& op) const override {
+        return QStringLiteral("%1 ~%2~ ?").arg(expr, op);
+    }
+    QString codeOrder(const QString& expr) const override {
+        return QStringLiteral("%1 USING ~<~").arg(expr);
+    }
 };
 
 class SqlServerDialect : public Dialect {

@@ -29,6 +29,21 @@ public:
     // digits and "_" (e.g. "MA_CASH-DETALLE", "CUENTA-DESDE", "C COSTOS").
     virtual QString name(const QString& identifier) const = 0;
 
+    // Codes compared and ordered by their characters' numbers, whatever the
+    // database's collation, in a form the index on the trimmed code serves:
+    // codeCompare(expr, op) compares expr with a bound value (op one of <, <=,
+    // >, >=), codeOrder(expr) is the item of an ORDER BY. Empty where the kind
+    // has no such form: callers then read in the database's order and sort.
+    virtual QString codeCompare(const QString& expr, const QString& op) const {
+        Q_UNUSED(expr)
+        Q_UNUSED(op)
+        return {};
+    }
+    virtual QString codeOrder(const QString& expr) const {
+        Q_UNUSED(expr)
+        return {};
+    }
+
     // LTRIM(RTRIM(expr)): how codes are compared on every kind.
     QString trim(const QString& expr) const { return QStringLiteral("LTRIM(RTRIM(%1))").arg(expr); }
 

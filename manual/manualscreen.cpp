@@ -1,5 +1,6 @@
 #include "manualscreen.h"
 
+#include "accounttree.h"
 #include "dataerror.h"
 #include "dialogs.h"
 #include "errorreporter.h"
@@ -282,36 +283,8 @@ void ManualScreen::NodoActual(const QModelIndex& index) {
     Protegido("TreeV_NodeClick", [&] { TreeV_NodeClick(key); });
 }
 
-// Nodes nest by code prefix and siblings come in code order, so the
-// ancestor of a code among a node's children is the last child whose code
-// is not greater than it: a few comparisons per level find the node, with
-// no index of every key built for one look-up.
-QModelIndex ManualScreen::NodoDeCodigo(const QString& codigo) const {
-    const QAbstractItemModel* model = TreeV->model();
-    QModelIndex padre;
-    while (true) {
-        int bajo = 0, alto = model->rowCount(padre); // the answer lies in [bajo - 1, alto)
-        while (bajo < alto) {
-            const int medio = (bajo + alto) / 2;
-            if (TreeV->keyAt(model->index(medio, 0, padre)).mid(1) <= codigo)
-                bajo = medio + 1;
-            else
-                alto = medio;
-        }
-        if (bajo == 0)
-            return {};
-        const QModelIndex hijo = model->index(bajo - 1, 0, padre);
-        const QString suyo = TreeV->keyAt(hijo).mid(1);
-        if (suyo == codigo)
-            return hijo;
-        if (!codigo.startsWith(suyo))
-            return {};
-        padre = hijo;
-    }
-}
-
 void ManualScreen::MarcarEnArbol(const QString& codigo) {
-    const QModelIndex index = NodoDeCodigo(codigo);
+    const QModelIndex index = TreeV->indexOfKey(QStringLiteral("C") + codigo);
     if (!index.isValid())
         return;
     llenando_ = true;
@@ -403,7 +376,7 @@ void ManualScreen::CmdActualizar_Click() {
 void ManualScreen::ChkRama_Click() {
     Protegido("ChkRama_Click", [this] {
         if (ChkRama->isChecked())
-            TreeV->expandAll();
+            TreeV->expandAllNodes();
         else
             TreeV->collapseAll();
     });

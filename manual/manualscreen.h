@@ -63,7 +63,6 @@ private:
     void LlenarArbol();
     // Marks the account on display in the tree without running a node click.
     void MarcarEnArbol(const QString& codigo);
-    QModelIndex NodoDeCodigo(const QString& codigo) const;
     void NodoActual(const QModelIndex& index);
     // Writes the texts; false when the database refused them (reported, the
     // texts stay in their boxes).

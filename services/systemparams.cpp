@@ -1,13 +1,14 @@
 #include "systemparams.h"
 
+#include "accountreader.h"
 #include "codeformat.h"
 #include "dataerror.h"
 #include "dialogs.h"
 #include "errorreporter.h"
 #include "recordset.h"
 #include "sessioninfo.h"
-#include "widgets.h"
 
+#include <QTimer>
 #include <algorithm>
 #include <stdexcept>
 #include <vector>
@@ -38,56 +39,6 @@ QString likePrefix(const QString& code) {
         escaped += ch;
     }
     return escaped + u'%';
-}
-
-// Every account, keyed "C" + trimmed code, nested under the nearest
-// preceding account whose code is a prefix of its own (accounts in code
-// order, so a stack of open ancestors gives each parent in one pass). The
-// rows go straight from the read into one text buffer.
-// Hangs node i under the nearest open ancestor whose code begins its own;
-// open holds the ancestors of the previous node.
-void nest(AccountNodes& nodes, int i, std::vector<int>& open) {
-    const QStringView code = nodes.key(i).mid(1);
-    while (!open.empty()) {
-        const QStringView parent = nodes.key(open.back()).mid(1);
-        if (parent.size() < code.size() && code.startsWith(parent))
-            break;
-        open.pop_back();
-    }
-    nodes.setParent(i, open.empty() ? -1 : open.back());
-    open.push_back(i);
-}
-
-AccountNodes accountNodes() {
-    AccountNodes read;
-    bool sorted = true;
-    std::vector<int> open; // indexes of the ancestors of the next account
-    SessionInfo::instance().Connection().forEachRow(
-        QStringLiteral("SELECT CODIGO, DESCRIPCION FROM MA_CUENTAS ORDER BY CODIGO"), {},
-        [&](const Connection::Row& row) {
-            const QString code = row.text(0);
-            const QString name = row.text(1);
-            const QStringView trimmed = QStringView(code).trimmed();
-            if (sorted && read.size() > 0 && read.key(read.size() - 1).mid(1) > trimmed)
-                sorted = false;
-            const int i = read.append(u'C', trimmed, QStringView(name).trimmed());
-            if (sorted) // nested as it is read, while the rows come in code order
-                nest(read, i, open);
-        });
-    if (sorted)
-        return read;
-    // The database's order is the codes' order unless stored codes carry blanks
-    // or the collation differs; sort only then.
-    std::vector<int> order(size_t(read.size()));
-    for (int i = 0; i < read.size(); ++i)
-        order[size_t(i)] = i;
-    std::stable_sort(order.begin(), order.end(),
-                     [&](int a, int b) { return read.key(a) < read.key(b); });
-    AccountNodes ordered;
-    open.clear();
-    for (int i : order)
-        nest(ordered, ordered.append(read.key(i), read.name(i)), open);
-    return ordered;
 }
 
 AccountStructure structureOf(const std::array<qint16, 6>& counts, qint16 totalCount,
@@ -269,8 +220,35 @@ QString SystemParams::AccountDescription(const QString& code) const {
 
 void SystemParams::FillAccountTree(AccountTree& tree) const {
     const AccountStructure structure = structureOf(counts_, totalCount_, ends_, totalEnd_);
-    tree.setAccounts(accountNodes(),
-                     [structure](const QString& code) { return FormatCode(code, structure); });
+    auto format = [structure](const QString& code) { return FormatCode(code, structure); };
+    AccountReader reader(SessionInfo::instance().Connection());
+    if (!reader.readsBranches()) {
+        tree.setAccounts(reader.all(), format);
+        return;
+    }
+    // Only the top accounts are read now, and each branch when its node is
+    // first opened or looked for: a large chart is on screen at once.
+    AccountReader::Tops tops = reader.tops();
+    tree.setAccounts(
+        std::move(tops.nodes), format, std::move(tops.unread),
+        [](const QString& code, AccountNodes& nodes, int top) {
+            try {
+                AccountReader(SessionInfo::instance().Connection()).branch(code, nodes, top);
+                return true;
+            } catch (const std::exception&) {
+                // The view reads a branch while it lays out its
+                // rows: the failure is reported once it is done.
+                QTimer::singleShot(0, [failure = std::current_exception()] {
+                    try {
+                        std::rethrow_exception(failure);
+                    } catch (const std::exception& error) {
+                        ErrorReporter::instance().ReportError(error,
+                                                              QStringLiteral("TreeV_Expand"));
+                    }
+                });
+                return false;
+            }
+        });
 }
 
 bool SystemParams::FindAccount(const QString& code, RecordSet& rs, const QString& table) const {
@@ -301,7 +279,7 @@ bool SystemParams::PickAccount(QString& code) const {
 
 void SystemParams::ShowHierarchies() const {
     const AccountStructure structure = structureOf(counts_, totalCount_, ends_, totalEnd_);
-    const AccountNodes accounts = accountNodes();
+    const AccountNodes accounts = AccountReader(SessionInfo::instance().Connection()).all();
     std::vector<TreeNode> nodes;
     nodes.reserve(size_t(accounts.size()));
     for (int i = 0; i < accounts.size(); ++i) {

@@ -1,5 +1,6 @@
 #include "qtdialogs.h"
 
+#include "accounttree.h"
 #include "lookupdialog.h"
 #include "tablewindows.h"
 #include "widgets.h"

@@ -1,7 +1,7 @@
 #include "tablewindows.h"
 
+#include "accounttree.h"
 #include "rowsmodel.h"
-#include "widgets.h"
 
 #include <QHeaderView>
 #include <QKeySequence>

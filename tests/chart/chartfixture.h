@@ -16,6 +16,7 @@
 // data (rows added with ChartFixture::kinds()) and starts with
 // CHART_FETCH_KIND(kind), which skips the PostgreSQL rows without a server.
 
+#include "accounttree.h"
 #include "bars.h"
 #include "chartscreen.h"
 #include "connection.h"

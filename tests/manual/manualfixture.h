@@ -9,6 +9,8 @@
 //   f.addAccount({"110101", "CAJA", "debe", "haber"});
 //   ManualScreen& s = f.open("110101");  // CuentaActual, loaded, shown, active
 
+#include "accounttree.h"
+#include "widgets.h"
 #include "connection.h"
 #include "estructura.h"
 #include "manualscreen.h"
@@ -18,7 +20,6 @@
 #include "sessioninfo.h"
 #include "systemparams.h"
 #include "testdb.h"
-#include "widgets.h"
 
 #include <QApplication>
 #include <QPointer>

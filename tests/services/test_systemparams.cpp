@@ -1,3 +1,4 @@
+#include "accounttree.h"
 #include "dialogs.h"
 #include "misc.h"
 #include "recordset.h"
@@ -5,7 +6,6 @@
 #include "sessioninfo.h"
 #include "systemparams.h"
 #include "testdb.h"
-#include "widgets.h"
 
 #include <QTest>
 

@@ -1,3 +1,4 @@
+#include "accounttree.h"
 #include "lookupdialog.h"
 #include "qtdialogs.h"
 #include "scripteddialogs.h"

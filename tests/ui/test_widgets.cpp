@@ -1,3 +1,4 @@
+#include "accounttree.h"
 #include "fieldbox.h"
 #include "widgets.h"
 

@@ -1,0 +1,141 @@
+#include "accountreader.h"
+
+#include "connection.h"
+
+#include <algorithm>
+
+namespace {
+
+// Top accounts read one by one; a chart with more is read whole past them.
+constexpr int kTopsOneByOne = 64;
+
+// Hangs node i under the nearest open ancestor whose code begins its own;
+// open holds the ancestors of the previous node.
+void nest(AccountNodes& nodes, int i, std::vector<int>& open) {
+    const QStringView code = nodes.key(i).mid(1);
+    while (!open.empty()) {
+        const QStringView parent = nodes.key(open.back()).mid(1);
+        if (parent.size() < code.size() && code.startsWith(parent))
+            break;
+        open.pop_back();
+    }
+    nodes.setParent(i, open.empty() ? -1 : open.back());
+    open.push_back(i);
+}
+
+// Appends the rows of sql (code, name) to nodes, trimmed, nesting them while
+// they come in code order. False when one did not: the rest came unnested.
+bool appendNested(Connection& db, const QString& sql, const QVariantList& binds,
+                  AccountNodes& nodes, std::vector<int> open) {
+    bool sorted = true;
+    const int from = nodes.size();
+    db.forEachRow(sql, binds, [&](const Connection::Row& row) {
+        const QString code = row.text(0);
+        const QString name = row.text(1);
+        const QStringView trimmed = QStringView(code).trimmed();
+        if (sorted && nodes.size() > from && nodes.key(nodes.size() - 1).mid(1) > trimmed)
+            sorted = false;
+        const int i = nodes.append(u'C', trimmed, QStringView(name).trimmed());
+        if (sorted)
+            nest(nodes, i, open);
+    });
+    return sorted;
+}
+
+// The least text above every text that begins with code; none for "".
+std::optional<QString> pastBranch(QString code) {
+    while (!code.isEmpty() && code.back() == QChar(0xFFFF))
+        code.chop(1);
+    if (code.isEmpty())
+        return std::nullopt;
+    code.back() = QChar(char16_t(code.back().unicode() + 1));
+    return code;
+}
+
+} // namespace
+
+AccountReader::AccountReader(Connection& db)
+    : db_(db), dialect_(db.dialect()), code_(dialect_.trim(QStringLiteral("CODIGO"))) {}
+
+AccountNodes AccountReader::all() {
+    AccountNodes read;
+    if (appendNested(db_,
+                     QStringLiteral("SELECT CODIGO, DESCRIPCION FROM MA_CUENTAS ORDER BY CODIGO"),
+                     {}, read, {}))
+        return read;
+    // The database's order is the codes' order unless stored codes carry blanks
+    // or the collation differs; sort only then.
+    std::vector<int> order(size_t(read.size()));
+    for (int i = 0; i < read.size(); ++i)
+        order[size_t(i)] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int a, int b) { return read.key(a) < read.key(b); });
+    AccountNodes ordered;
+    std::vector<int> open;
+    for (int i : order)
+        nest(ordered, ordered.append(read.key(i), read.name(i)), open);
+    return ordered;
+}
+
+bool AccountReader::readsBranches() const {
+    return !dialect_.codeOrder(code_).isEmpty();
+}
+
+// What follows SELECT in a read of codes and names in code order.
+QString AccountReader::ordered(const QStringList& conditions) const {
+    const QString where = conditions.isEmpty()
+                              ? QString()
+                              : QStringLiteral(" WHERE ") + conditions.join(QLatin1String(" AND "));
+    return QStringLiteral("%1, DESCRIPCION FROM MA_CUENTAS%2 ORDER BY %3")
+        .arg(code_, where, dialect_.codeOrder(code_));
+}
+
+// The first account whose code compares so with bound.
+std::optional<AccountReader::Account> AccountReader::first(const QString& op,
+                                                           const QString& bound) {
+    std::optional<Account> found;
+    db_.forEachRow(dialect_.selectFirst(1, ordered({dialect_.codeCompare(code_, op)})), {bound},
+                   [&](const Connection::Row& row) {
+                       found = Account{row.text(0).trimmed(), row.text(1).trimmed()};
+                   });
+    return found;
+}
+
+AccountReader::Tops AccountReader::tops(int wholeUpTo) {
+    Tops tops;
+    appendNested(db_, dialect_.selectFirst(wholeUpTo + 1, ordered({})), {}, tops.nodes, {});
+    if (tops.nodes.size() <= wholeUpTo)
+        return tops;
+    tops.nodes = AccountNodes();
+    // A code's branch follows it in code order: the account after the
+    // branch is the next top one.
+    std::optional<Account> top = first(QStringLiteral(">="), QStringLiteral(""));
+    while (top) {
+        if (tops.nodes.size() == kTopsOneByOne) {
+            appendNested(db_,
+                         QStringLiteral("SELECT ") +
+                             ordered({dialect_.codeCompare(code_, QStringLiteral(">="))}),
+                         {top->code}, tops.nodes, {});
+            break;
+        }
+        const int i = tops.nodes.append(u'C', top->code, top->name);
+        std::optional<Account> next = first(QStringLiteral(">"), top->code);
+        if (next && next->code.startsWith(top->code)) {
+            tops.unread.push_back(i);
+            const std::optional<QString> past = pastBranch(top->code);
+            next = past ? first(QStringLiteral(">="), *past) : std::nullopt;
+        }
+        top = std::move(next);
+    }
+    return tops;
+}
+
+void AccountReader::branch(const QString& code, AccountNodes& nodes, int top) {
+    QStringList conditions{dialect_.codeCompare(code_, QStringLiteral(">"))};
+    QVariantList binds{code};
+    if (const std::optional<QString> past = pastBranch(code)) {
+        conditions << dialect_.codeCompare(code_, QStringLiteral("<"));
+        binds << *past;
+    }
+    appendNested(db_, QStringLiteral("SELECT ") + ordered(conditions), binds, nodes, {top});
+}

@@ -1,0 +1,284 @@
+#include "accounttree.h"
+
+#include <QAbstractItemModel>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <algorithm>
+
+// Room for length characters at the end of the last text block, or in a new one.
+char16_t* AccountNodes::place(qsizetype length) {
+    if (chars_.empty() || charsLeft_ < length) {
+        const qsizetype block = std::max(kCharsPerBlock, length);
+        chars_.emplace_back(new char16_t[size_t(block)]);
+        next_ = chars_.back().get();
+        charsLeft_ = block;
+    }
+    char16_t* at = next_;
+    next_ += length;
+    charsLeft_ -= length;
+    return at;
+}
+
+int AccountNodes::add(const char16_t* text, qsizetype keyLength, qsizetype nameLength, int parent) {
+    if (size_ % kNodesPerBlock == 0 && size_t(size_ / kNodesPerBlock) == nodes_.size())
+        nodes_.emplace_back(new Node[kNodesPerBlock]);
+    node(size_) = {text, quint16(keyLength), quint16(nameLength), parent};
+    return size_++;
+}
+
+int AccountNodes::append(QStringView key, QStringView name, int parent) {
+    key = key.left(0xFFFF);
+    name = name.left(0xFFFF);
+    char16_t* text = place(key.size() + name.size());
+    std::copy(key.utf16(), key.utf16() + key.size(), text);
+    std::copy(name.utf16(), name.utf16() + name.size(), text + key.size());
+    return add(text, key.size(), name.size(), parent);
+}
+
+int AccountNodes::append(QChar mark, QStringView code, QStringView name, int parent) {
+    code = code.left(0xFFFE);
+    name = name.left(0xFFFF);
+    char16_t* text = place(1 + code.size() + name.size());
+    text[0] = mark.unicode();
+    std::copy(code.utf16(), code.utf16() + code.size(), text + 1);
+    std::copy(name.utf16(), name.utf16() + name.size(), text + 1 + code.size());
+    return add(text, 1 + code.size(), name.size(), parent);
+}
+
+void AccountNodes::truncate(int size) {
+    size_ = std::clamp(size, 0, size_);
+}
+
+// The nodes in one flat list; each node's children are a slice of one shared
+// index list, so a chart of any size costs a few integers per node. Texts
+// are made only for the nodes on screen. Slot 0 stands for the top level,
+// slot i + 1 for node i. A branch read later is appended to the same lists.
+class AccountTree::Model : public QAbstractItemModel {
+public:
+    explicit Model(QObject* parent) : QAbstractItemModel(parent) {}
+
+    void setNodes(AccountNodes nodes, std::function<QString(const QString&)> format,
+                  std::vector<int> unread, BranchReader read) {
+        beginResetModel();
+        nodes_ = std::move(nodes);
+        format_ = std::move(format);
+        read_ = std::move(read);
+        row_.clear();
+        childStart_.assign(1, -1);
+        childCount_.assign(1, 0);
+        childList_.clear();
+        unread_.clear();
+        adopt(0, -1);
+        for (int i : unread)
+            if (i >= 0 && i < nodes_.size() && read_)
+                unread_[size_t(i)] = 1;
+        endResetModel();
+    }
+
+    int size() const { return nodes_.size(); }
+    QString key(int i) const { return nodes_.key(i).toString(); }
+    QString text(int i) const {
+        if (!format_)
+            return nodes_.name(i).toString();
+        QString text = format_(nodes_.key(i).mid(1).toString());
+        text += QLatin1String("  ");
+        text += nodes_.name(i);
+        return text;
+    }
+
+    QModelIndex indexOfNode(int i) const {
+        return (i >= 0 && i < size()) ? createIndex(row_[size_t(i)], 0, quintptr(i))
+                                      : QModelIndex();
+    }
+
+    // Siblings come in key order and a node's key begins every key below
+    // it, so a few comparisons per level find a key, reading only the
+    // branches on its way.
+    int nodeOfKey(QStringView key) {
+        size_t slot = 0;
+        for (;;) {
+            const auto first = childList_.begin() + std::max(childStart_[slot], 0);
+            const auto last = first + childCount_[slot];
+            const auto after = std::upper_bound(
+                first, last, key, [this](QStringView k, int node) { return k < nodes_.key(node); });
+            if (after == first)
+                return -1;
+            const int node = *(after - 1);
+            const QStringView found = nodes_.key(node);
+            if (found == key)
+                return node;
+            if (!key.startsWith(found) || !readBranch(node))
+                return -1;
+            slot = size_t(node) + 1;
+        }
+    }
+
+    bool readBranch(int node) {
+        if (!unread_[size_t(node)])
+            return true;
+        const int from = nodes_.size();
+        if (!read_(nodes_.key(node).mid(1).toString(), nodes_, node)) {
+            nodes_.truncate(from);
+            return false;
+        }
+        int children = 0;
+        for (int i = from; i < nodes_.size(); ++i)
+            children += nodes_.parent(i) == node ? 1 : 0;
+        if (children > 0)
+            beginInsertRows(indexOfNode(node), 0, children - 1);
+        adopt(from, node);
+        unread_[size_t(node)] = 0;
+        if (children > 0)
+            endInsertRows();
+        return true;
+    }
+
+    void readAll() {
+        // Only top nodes are left unread, and a branch read leaves nothing below unread.
+        for (int i = 0; i < size(); ++i)
+            if (unread_[size_t(i)])
+                readBranch(i);
+    }
+
+    QModelIndex index(int row, int column, const QModelIndex& parent) const override {
+        const size_t slot = slotOf(parent);
+        if (column != 0 || row < 0 || row >= childCount_[slot])
+            return {};
+        return createIndex(row, 0, quintptr(childList_[size_t(childStart_[slot] + row)]));
+    }
+    QModelIndex parent(const QModelIndex& child) const override {
+        if (!child.isValid())
+            return {};
+        return indexOfNode(nodes_.parent(int(child.internalId())));
+    }
+    int rowCount(const QModelIndex& parent) const override {
+        return parent.column() > 0 ? 0 : childCount_[slotOf(parent)];
+    }
+    int columnCount(const QModelIndex&) const override { return 1; }
+    bool hasChildren(const QModelIndex& parent) const override {
+        return rowCount(parent) > 0 || (parent.isValid() && unread_[parent.internalId()]);
+    }
+    bool canFetchMore(const QModelIndex& parent) const override {
+        return parent.isValid() && unread_[parent.internalId()];
+    }
+    void fetchMore(const QModelIndex& parent) override {
+        if (parent.isValid())
+            readBranch(int(parent.internalId()));
+    }
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (!index.isValid())
+            return {};
+        const int i = int(index.internalId());
+        if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
+            return text(i);
+        if (role == Qt::UserRole)
+            return key(i);
+        return {};
+    }
+
+private:
+    static size_t slotOf(const QModelIndex& parent) {
+        return parent.isValid() ? size_t(parent.internalId()) + 1 : 0;
+    }
+
+    // Takes in the nodes from index from on. Each parent gets all its
+    // children in one call; a parent link that does not point back hangs the
+    // node on top instead (at the top level, or below the branch's node).
+    void adopt(int from, int top) {
+        const int n = nodes_.size();
+        row_.resize(size_t(n));
+        unread_.resize(size_t(n), 0);
+        childStart_.resize(size_t(n) + 1, -1);
+        childCount_.resize(size_t(n) + 1, 0);
+        for (int i = from; i < n; ++i) {
+            const int p = nodes_.parent(i);
+            if (p != top && (p < from || p >= i))
+                nodes_.setParent(i, top);
+            ++childCount_[size_t(nodes_.parent(i) + 1)];
+        }
+        // Each parent's children take one slice of the list, in the order they come.
+        std::vector<int> placed(size_t(n) + 1, 0);
+        for (int i = from; i < n; ++i) {
+            const size_t slot = size_t(nodes_.parent(i) + 1);
+            if (childStart_[slot] < 0) {
+                childStart_[slot] = int(childList_.size());
+                childList_.resize(childList_.size() + size_t(childCount_[slot]));
+            }
+            row_[size_t(i)] = placed[slot]++;
+            childList_[size_t(childStart_[slot] + row_[size_t(i)])] = i;
+        }
+    }
+
+    AccountNodes nodes_;
+    std::function<QString(const QString&)> format_;
+    BranchReader read_;
+    std::vector<int> row_;            // each node's row under its parent
+    std::vector<int> childStart_{-1}; // by slot: first child in childList_, -1 for none
+    std::vector<int> childCount_{0};  // by slot
+    std::vector<int> childList_;
+    std::vector<char> unread_; // by node: its branch is still to be read
+};
+
+AccountTree::AccountTree(QWidget* parent) : QTreeView(parent), model_(new Model(this)) {
+    setModel(model_);
+    setHeaderHidden(true);
+    setUniformRowHeights(true);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    // The column is as wide as the longest text on screen, so a long name
+    // scrolls into view sideways instead of being cut at the tree's edge.
+    header()->setStretchLastSection(false);
+    header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    connect(this, &QTreeView::clicked, this, [this](const QModelIndex& index) {
+        if (index.isValid())
+            emit nodeClicked(keyAt(index));
+    });
+}
+
+AccountTree::~AccountTree() = default;
+
+void AccountTree::setNodes(std::vector<TreeNode> nodes) {
+    AccountNodes compact;
+    for (const TreeNode& node : nodes)
+        compact.append(node.key, node.text, node.parent);
+    model_->setNodes(std::move(compact), {}, {}, {});
+}
+
+void AccountTree::setAccounts(AccountNodes nodes,
+                              std::function<QString(const QString& code)> format,
+                              std::vector<int> unread, BranchReader read) {
+    model_->setNodes(std::move(nodes), std::move(format), std::move(unread), std::move(read));
+}
+
+int AccountTree::nodeCount() {
+    model_->readAll();
+    return model_->size();
+}
+
+QString AccountTree::keyAt(const QModelIndex& index) const {
+    if (!index.isValid() || index.model() != model_)
+        return {};
+    return model_->key(int(index.internalId()));
+}
+
+QModelIndex AccountTree::indexOfKey(const QString& key) {
+    return model_->indexOfNode(model_->nodeOfKey(key));
+}
+
+void AccountTree::expandAllNodes() {
+    model_->readAll();
+    expandAll();
+}
+
+void AccountTree::keyPressEvent(QKeyEvent* e) {
+    if (!passKeys_) {
+        // "*" opens the whole branch below the current node: read it first.
+        if (e->key() == Qt::Key_Asterisk && currentIndex().isValid())
+            model_->fetchMore(currentIndex());
+        QTreeView::keyPressEvent(e);
+        return;
+    }
+    emit keyTyped(e->key());
+    e->accept();
+}
