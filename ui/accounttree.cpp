@@ -71,7 +71,7 @@ public:
         adopt(0, -1);
         for (int i : unread)
             if (i >= 0 && i < nodes_.size() && read_)
-                unread_[size_t(i)] = 1;
+                unread_[size_t(i)] = kUnread;
         endResetModel();
     }
 
@@ -114,11 +114,12 @@ public:
     }
 
     bool readBranch(int node) {
-        if (!unread_[size_t(node)])
+        if (unread_[size_t(node)] == kRead)
             return true;
         const int from = nodes_.size();
         if (!read_(nodes_.key(node).mid(1).toString(), nodes_, node)) {
             nodes_.truncate(from);
+            unread_[size_t(node)] = kFailed;
             return false;
         }
         int children = 0;
@@ -127,16 +128,23 @@ public:
         if (children > 0)
             beginInsertRows(indexOfNode(node), 0, children - 1);
         adopt(from, node);
-        unread_[size_t(node)] = 0;
+        unread_[size_t(node)] = kRead;
         if (children > 0)
             endInsertRows();
         return true;
     }
 
+    // The view lays out an open node's rows again and again: a branch that
+    // failed is tried again only once its node has been closed.
+    void closed(const QModelIndex& index) {
+        if (index.isValid() && unread_[index.internalId()] == kFailed)
+            unread_[index.internalId()] = kUnread;
+    }
+
     void readAll() {
         // Only top nodes are left unread, and a branch read leaves nothing below unread.
         for (int i = 0; i < size(); ++i)
-            if (unread_[size_t(i)])
+            if (unread_[size_t(i)] != kRead)
                 readBranch(i);
     }
 
@@ -156,10 +164,10 @@ public:
     }
     int columnCount(const QModelIndex&) const override { return 1; }
     bool hasChildren(const QModelIndex& parent) const override {
-        return rowCount(parent) > 0 || (parent.isValid() && unread_[parent.internalId()]);
+        return rowCount(parent) > 0 || (parent.isValid() && unread_[parent.internalId()] != kRead);
     }
     bool canFetchMore(const QModelIndex& parent) const override {
-        return parent.isValid() && unread_[parent.internalId()];
+        return parent.isValid() && unread_[parent.internalId()] == kUnread;
     }
     void fetchMore(const QModelIndex& parent) override {
         if (parent.isValid())
@@ -177,6 +185,8 @@ public:
     }
 
 private:
+    enum : char { kRead, kUnread, kFailed };
+
     static size_t slotOf(const QModelIndex& parent) {
         return parent.isValid() ? size_t(parent.internalId()) + 1 : 0;
     }
@@ -216,7 +226,7 @@ private:
     std::vector<int> childStart_{-1}; // by slot: first child in childList_, -1 for none
     std::vector<int> childCount_{0};  // by slot
     std::vector<int> childList_;
-    std::vector<char> unread_; // by node: its branch is still to be read
+    std::vector<char> unread_; // by node: whether its branch is still to be read
 };
 
 AccountTree::AccountTree(QWidget* parent) : QTreeView(parent), model_(new Model(this)) {
@@ -230,6 +240,8 @@ AccountTree::AccountTree(QWidget* parent) : QTreeView(parent), model_(new Model(
     header()->setStretchLastSection(false);
     header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    connect(this, &QTreeView::collapsed, this,
+            [this](const QModelIndex& index) { model_->closed(index); });
     connect(this, &QTreeView::clicked, this, [this](const QModelIndex& index) {
         if (index.isValid())
             emit nodeClicked(keyAt(index));

@@ -205,6 +205,37 @@ private slots:
         QCOMPARE(tree.currentIndex(), tree.indexOfKey(QStringLiteral("C1")));
     }
 
+    // A branch left unread is read once, when its node is first opened:
+    // "*" opens it whole, and expanding every node reads what is left.
+    void treeReadsBranchesOnDemand() {
+        AccountNodes tops;
+        tops.append(u'C', u"1", u"ACTIVO");
+        tops.append(u'C', u"2", u"PASIVO");
+        QStringList read;
+        AccountTree tree;
+        tree.setPassKeys(false);
+        tree.setAccounts(std::move(tops), {}, {0, 1},
+                         [&](const QString& code, AccountNodes& nodes, int top) {
+                             read << code;
+                             const int branch = nodes.append(u'C', code + u'1', u"RUBRO", top);
+                             nodes.append(u'C', code + QStringLiteral("101"), u"CUENTA", branch);
+                             return true;
+                         });
+        tree.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tree));
+        QVERIFY(read.isEmpty());
+        tree.setCurrentIndex(tree.model()->index(0, 0));
+        QTest::keyClick(&tree, Qt::Key_Asterisk);
+        QCOMPARE(read, QStringList{"1"});
+        QVERIFY(tree.isExpanded(tree.indexOfKey(QStringLiteral("C11"))));
+
+        tree.collapseAll();
+        tree.expandAllNodes();
+        QCOMPARE(read, QStringList({"1", "2"}));
+        QVERIFY(tree.isExpanded(tree.indexOfKey(QStringLiteral("C21"))));
+        QCOMPARE(tree.nodeCount(), 6);
+    }
+
     void largeTree() {
         // Ten chapters of 10,000 accounts each.
         std::vector<TreeNode> nodes;

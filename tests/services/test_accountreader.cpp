@@ -1,0 +1,159 @@
+// The account tree read by branches: top accounts at once, each branch when
+// it is opened, and the same tree as a whole read gives.
+#include "accountreader.h"
+#include "accounttree.h"
+#include "scripteddialogs.h"
+#include "sessioninfo.h"
+#include "systemparams.h"
+#include "testdb.h"
+
+#include <QTest>
+#include <algorithm>
+
+namespace {
+
+void addAccounts(const QStringList& codes) {
+    auto& db = SessionInfo::instance().Connection();
+    db.begin();
+    for (const QString& code : codes)
+        db.execute(QStringLiteral("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, TITULO) VALUES "
+                                  "(?, ?, 0)"),
+                   {code, QStringLiteral("Cuenta ") + code.trimmed()});
+    db.commit();
+}
+
+// Every node as "key < parent's key", in key order: the tree whatever the
+// order its nodes were read in.
+QStringList listing(const AccountNodes& nodes) {
+    QStringList lines;
+    for (int i = 0; i < nodes.size(); ++i) {
+        const int p = nodes.parent(i);
+        lines << QStringLiteral("%1 %2 < %3")
+                     .arg(nodes.key(i), nodes.name(i), p < 0 ? QString() : nodes.key(p).toString());
+    }
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+} // namespace
+
+class TestAccountReader : public QObject {
+    Q_OBJECT
+private slots:
+    void branchesMakeTheWholeTree_data();
+    void branchesMakeTheWholeTree();
+    void treeReadsBranchesWhenOpened();
+    void failedBranchIsReportedAndReadLater();
+};
+
+void TestAccountReader::branchesMakeTheWholeTree_data() {
+    QTest::addColumn<TestDb::Kind>("kind");
+    QTest::newRow("sqlite") << TestDb::Kind::Sqlite;
+    QTest::newRow("postgres") << TestDb::Kind::Postgres;
+}
+
+// Levels missing between an account and its parent, accounts without any
+// parent, letters, stored blanks, and more top accounts than are read one
+// by one.
+void TestAccountReader::branchesMakeTheWholeTree() {
+    QFETCH(TestDb::Kind, kind);
+    if (!TestDb::available(kind))
+        QSKIP("no PostgreSQL server named by KT410_TEST_PG");
+    TestDb::attachSession(kind, false);
+    QStringList codes{"1",    "11", "1101", "110201", "1A",  " 12 ", "1201",
+                      "2101", "3",  "9",    "99",     "999", "9A"};
+    for (int i = 0; i < 70; ++i)
+        codes << QStringLiteral("50%1").arg(i, 2, 10, QChar('0'));
+    addAccounts(codes);
+
+    AccountReader reader(SessionInfo::instance().Connection());
+    QVERIFY(reader.readsBranches());
+    const QStringList whole = listing(reader.all());
+    QCOMPARE(whole.size(), codes.size());
+    QVERIFY(whole.contains(QStringLiteral("C110201 Cuenta 110201 < C11")));
+    QVERIFY(whole.contains(QStringLiteral("C1201 Cuenta 1201 < C12")));
+    QVERIFY(whole.contains(QStringLiteral("C2101 Cuenta 2101 < ")));
+
+    // A small chart comes whole at once.
+    AccountReader::Tops small = reader.tops();
+    QVERIFY(small.unread.empty());
+    QCOMPARE(listing(small.nodes), whole);
+
+    // A large one comes by its top accounts, then each branch.
+    AccountReader::Tops tops = reader.tops(0);
+    QStringList unread;
+    for (int i : tops.unread)
+        unread << tops.nodes.key(i).toString();
+    QCOMPARE(unread, QStringList{"C1"}); // 9's branch comes with the rest, past 64 top accounts
+    for (int i : tops.unread)
+        reader.branch(tops.nodes.key(i).mid(1).toString(), tops.nodes, i);
+    QCOMPARE(listing(tops.nodes), whole);
+}
+
+// A large chart's tree shows its top accounts; a branch is read when its
+// node is opened or a key in it is looked for, and every node is there.
+void TestAccountReader::treeReadsBranchesWhenOpened() {
+    TestDb::attachSession(TestDb::Kind::Sqlite, false);
+    QStringList codes{"1", "2", "3"};
+    for (int i = 0; i < AccountReader::kWholeChart; ++i)
+        codes << QStringLiteral("1%1").arg(i, 4, 10, QChar('0'));
+    codes << "20"
+          << "2001";
+    addAccounts(codes);
+
+    AccountTree tree;
+    SystemParams::instance().FillAccountTree(tree);
+    tree.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&tree));
+    const QAbstractItemModel* m = tree.model();
+    QCOMPARE(m->rowCount(), 3);
+    const QModelIndex one = m->index(0, 0);
+    QVERIFY(m->hasChildren(one));
+    QVERIFY(!m->hasChildren(m->index(2, 0)));
+    QCOMPARE(m->rowCount(one), 0); // not read yet
+
+    tree.expand(one);
+    QCOMPARE(m->rowCount(one), AccountReader::kWholeChart);
+    QCOMPARE(tree.keyAt(m->index(999, 0, one)), QStringLiteral("C10999"));
+
+    const QModelIndex deep = tree.indexOfKey(QStringLiteral("C2001"));
+    QVERIFY(deep.isValid());
+    QCOMPARE(tree.keyAt(deep.parent()), QStringLiteral("C20"));
+    QVERIFY(deep.data().toString().endsWith(QStringLiteral("  Cuenta 2001")));
+    QVERIFY(!tree.indexOfKey(QStringLiteral("C2002")).isValid());
+    QCOMPARE(tree.nodeCount(), codes.size());
+}
+
+// A branch the database fails to give is reported once the view is done,
+// stays closed and unread, and is read when opened again.
+void TestAccountReader::failedBranchIsReportedAndReadLater() {
+    TestDb::attachSession(TestDb::Kind::Sqlite, false);
+    QStringList codes{"1"};
+    for (int i = 0; i <= AccountReader::kWholeChart; ++i)
+        codes << QStringLiteral("1%1").arg(i, 4, 10, QChar('0'));
+    addAccounts(codes);
+    AccountTree tree;
+    SystemParams::instance().FillAccountTree(tree);
+    tree.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&tree));
+    const QModelIndex one = tree.model()->index(0, 0);
+
+    auto& session = SessionInfo::instance();
+    session.Execute(QStringLiteral("ALTER TABLE MA_CUENTAS RENAME TO MA_CUENTAS_APARTE"));
+    auto& dialogs = ScriptedDialogs::installNew();
+    tree.expand(one);
+    QCOMPARE(tree.model()->rowCount(one), 0);
+    QVERIFY(dialogs.calls.isEmpty()); // not while the view lays out its rows
+    QTRY_COMPARE(dialogs.calls.size(), 1);
+    QCOMPARE(dialogs.calls.at(0).kind, QStringLiteral("error"));
+    QCOMPARE(dialogs.calls.at(0).procedure, QStringLiteral("TreeV_Expand"));
+    QVERIFY(tree.model()->hasChildren(one));
+
+    session.Execute(QStringLiteral("ALTER TABLE MA_CUENTAS_APARTE RENAME TO MA_CUENTAS"));
+    tree.collapse(one);
+    tree.expand(one);
+    QCOMPARE(tree.model()->rowCount(one), AccountReader::kWholeChart + 1);
+}
+
+QTEST_MAIN(TestAccountReader)
+#include "test_accountreader.moc"
