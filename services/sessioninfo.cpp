@@ -255,9 +255,18 @@ std::optional<QString> SessionInfo::ShowLookup(const QString& table, const QStri
         sql += QStringLiteral(" WHERE ") + extra;
     sql += QStringLiteral(" ORDER BY ") + selected.first();
 
-    RecordSet rs;
-    rs.open(db, sql, extraBinds);
-    LookupRequest request = lookupRows(rs);
+    // Texts straight from the read: a row set's copy of every row would cost
+    // as much again on a large chart.
+    LookupRequest request;
+    const ErrorReporter& reporter = ErrorReporter::instance();
+    const int columns = int(read.size());
+    db.forEachRow(sql, extraBinds, [&](const Connection::Row& r) {
+        QStringList row;
+        row.reserve(columns);
+        for (int c = 0; c < columns; ++c)
+            row << reporter.NullToEmpty(r.value(c));
+        request.rows << row;
+    });
     request.title = QStringLiteral("Consulta de %1").arg(CheckedName(table));
     request.columns = names;
     if (marking) {
