@@ -232,10 +232,12 @@ void ChartScreen::Tbar_ButtonClick(int button) {
 
 bool ChartScreen::ValidarCampos() {
     HayError = false;
+    tipoValidado_ = QString();
     for (size_t i = 0; i < txtFields.size(); ++i) {
         Campo_Valida(int(i), txtFields[i]);
         if (HayError)
             break;
     }
+    tipoValidado_.reset();
     return !HayError;
 }

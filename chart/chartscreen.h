@@ -5,6 +5,7 @@
 #include <QString>
 #include <QWidget>
 #include <array>
+#include <optional>
 #include <vector>
 
 class ActBar;
@@ -139,6 +140,9 @@ private:
     QButtonGroup* grpTipoCuenta = nullptr;
     QButtonGroup* grpLibros = nullptr;
     bool descargada_ = false; // the unload has run
+    // While ValidarCampos checks every box: the type and code whose rule
+    // passed already, so the next box does not ask the database again.
+    std::optional<QString> tipoValidado_;
 
 private:
     // Existence look-up of a typed code (chartvalidate.cpp): replaces the row

@@ -158,13 +158,16 @@ void ChartScreen::Campo_Valida(int index, FieldBox* box) {
         ChkBloqueo->setEnabled(on);
         TbarButtons[3]->setEnabled(on);
     };
+    // The rule of the type asks the database once per pass over the boxes.
+    const QString code = codeBox ? codeBox->text() : QString();
+    const QString validado = (OptTipoCuenta[0]->isChecked() ? u'0' : u'1') + code;
+    const bool yaValidado = tipoValidado_ && *tipoValidado_ == validado;
     if (OptTipoCuenta[0]->isChecked()) {
         bool ok = true;
         QString message;
         if (!run([&] {
                 LblDV->setText(QString::number(params.CheckDigit(CodigoTecleado)));
-                ok = params.CheckPostableCode(codeBox ? codeBox->text().trimmed() : QString(),
-                                              message);
+                ok = yaValidado || params.CheckPostableCode(code.trimmed(), message);
             }))
             return;
         if (!ok) {
@@ -178,8 +181,7 @@ void ChartScreen::Campo_Valida(int index, FieldBox* box) {
             bool ok = true;
             QString message;
             if (!run([&] {
-                    ok = params.CheckTitleCode(
-                        WithoutSeparators(codeBox ? codeBox->text() : QString()), message);
+                    ok = yaValidado || params.CheckTitleCode(WithoutSeparators(code), message);
                 }))
                 return;
             // Without a reason of its own the length is what refuses it.
@@ -192,6 +194,8 @@ void ChartScreen::Campo_Valida(int index, FieldBox* box) {
         }
         enableFlags(false);
     }
+    if (tipoValidado_)
+        tipoValidado_ = validado;
 }
 
 bool ChartScreen::LookUpCode(const QString& code, bool& otherAccount) {
