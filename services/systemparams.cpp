@@ -41,6 +41,21 @@ QString likePrefix(const QString& code) {
     return escaped + u'%';
 }
 
+// Reports a branch that could not be read; on retry its node is opened
+// again, which reads it again.
+void reportBranchFailure(AccountTree& tree, const QString& code, std::exception_ptr failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception& error) {
+        if (ErrorReporter::instance().ReportError(error, QStringLiteral("TreeV_Expand")) !=
+            ReportAnswer::Retry)
+            return;
+    }
+    const QModelIndex node = tree.indexOfKey(QStringLiteral("C") + code);
+    tree.collapse(node);
+    tree.expand(node);
+}
+
 AccountStructure structureOf(const std::array<qint16, 6>& counts, qint16 totalCount,
                              const std::array<qint16, 6>& ends, qint16 totalEnd) {
     AccountStructure structure;
@@ -231,20 +246,15 @@ void SystemParams::FillAccountTree(AccountTree& tree) const {
     AccountReader::Tops tops = reader.tops();
     tree.setAccounts(
         std::move(tops.nodes), format, std::move(tops.unread),
-        [](const QString& code, AccountNodes& nodes, int top) {
+        [&tree](const QString& code, AccountNodes& nodes, int top) {
             try {
                 AccountReader(SessionInfo::instance().Connection()).branch(code, nodes, top);
                 return true;
             } catch (const std::exception&) {
                 // The view reads a branch while it lays out its
                 // rows: the failure is reported once it is done.
-                QTimer::singleShot(0, [failure = std::current_exception()] {
-                    try {
-                        std::rethrow_exception(failure);
-                    } catch (const std::exception& error) {
-                        ErrorReporter::instance().ReportError(error,
-                                                              QStringLiteral("TreeV_Expand"));
-                    }
+                QTimer::singleShot(0, &tree, [&tree, code, failure = std::current_exception()] {
+                    reportBranchFailure(tree, code, failure);
                 });
                 return false;
             }

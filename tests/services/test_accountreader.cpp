@@ -141,12 +141,17 @@ void TestAccountReader::failedBranchIsReportedAndReadLater() {
     auto& session = SessionInfo::instance();
     session.Execute(QStringLiteral("ALTER TABLE MA_CUENTAS RENAME TO MA_CUENTAS_APARTE"));
     auto& dialogs = ScriptedDialogs::installNew();
+    dialogs.answerError(ReportAnswer::Retry); // read again, and fail again
     tree.expand(one);
     QCOMPARE(tree.model()->rowCount(one), 0);
     QVERIFY(dialogs.calls.isEmpty()); // not while the view lays out its rows
-    QTRY_COMPARE(dialogs.calls.size(), 1);
-    QCOMPARE(dialogs.calls.at(0).kind, QStringLiteral("error"));
-    QCOMPARE(dialogs.calls.at(0).procedure, QStringLiteral("TreeV_Expand"));
+    QTRY_COMPARE(dialogs.calls.size(), 2);
+    for (const ScriptedDialogs::Call& call : dialogs.calls) {
+        QCOMPARE(call.kind, QStringLiteral("error"));
+        QCOMPARE(call.procedure, QStringLiteral("TreeV_Expand"));
+    }
+    QTest::qWait(50);
+    QCOMPARE(dialogs.calls.size(), 2); // left: the open node is not read again
     QVERIFY(tree.model()->hasChildren(one));
 
     session.Execute(QStringLiteral("ALTER TABLE MA_CUENTAS_APARTE RENAME TO MA_CUENTAS"));
