@@ -42,8 +42,9 @@ bool appendNested(Connection& db, const QString& sql, const QVariantList& binds,
     return sorted;
 }
 
-// The least text above every text that begins with code; none for "".
-std::optional<QString> pastBranch(QString code) {
+} // namespace
+
+std::optional<QString> PastBranch(QString code) {
     while (!code.isEmpty() && code.back() == QChar(0xFFFF))
         code.chop(1);
     if (code.isEmpty())
@@ -51,8 +52,6 @@ std::optional<QString> pastBranch(QString code) {
     code.back() = QChar(char16_t(code.back().unicode() + 1));
     return code;
 }
-
-} // namespace
 
 AccountReader::AccountReader(Connection& db)
     : db_(db), dialect_(db.dialect()), code_(dialect_.trim(QStringLiteral("CODIGO"))) {}
@@ -122,7 +121,7 @@ AccountReader::Tops AccountReader::tops(int wholeUpTo) {
         std::optional<Account> next = first(QStringLiteral(">"), top->code);
         if (next && next->code.startsWith(top->code)) {
             tops.unread.push_back(i);
-            const std::optional<QString> past = pastBranch(top->code);
+            const std::optional<QString> past = PastBranch(top->code);
             next = past ? first(QStringLiteral(">="), *past) : std::nullopt;
         }
         top = std::move(next);
@@ -133,7 +132,7 @@ AccountReader::Tops AccountReader::tops(int wholeUpTo) {
 void AccountReader::branch(const QString& code, AccountNodes& nodes, int top) {
     QStringList conditions{dialect_.codeCompare(code_, QStringLiteral(">"))};
     QVariantList binds{code};
-    if (const std::optional<QString> past = pastBranch(code)) {
+    if (const std::optional<QString> past = PastBranch(code)) {
         conditions << dialect_.codeCompare(code_, QStringLiteral("<"));
         binds << *past;
     }

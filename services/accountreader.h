@@ -9,6 +9,10 @@
 class Connection;
 class Dialect;
 
+// The least text above every text that begins with code, compared by
+// characters; none for "".
+std::optional<QString> PastBranch(QString code);
+
 // Reads the chart of accounts for its trees, every account keyed "C" and its
 // trimmed code, nested under the nearest account whose code begins its own.
 // Throws DataError when the database fails.

@@ -183,13 +183,14 @@ bool SystemParams::HasLowerLevels(const QString& code) const {
     QString condition =
         QStringLiteral("%1 LIKE ? ESCAPE '!' AND %2 > ?").arg(column, dialect.length(column));
     QVariantList binds{likePrefix(trimmed), int(trimmed.size())};
-    // SQLite compares texts byte by byte, so the prefix is also a range of the
-    // index on the trimmed code (its LIKE cannot use that index by itself).
-    if (db.kind() == DbKind::Sqlite && trimmed.back().unicode() < 0xFFFF) {
-        QString next = trimmed;
-        next[next.size() - 1] = QChar(next.back().unicode() + 1);
-        condition += QStringLiteral(" AND %1 > ? AND %1 < ?").arg(column);
-        binds << trimmed << next;
+    // Compared by characters, the prefix is also a range of the index on the
+    // trimmed code, which a LIKE with a bound pattern cannot use by itself.
+    const std::optional<QString> past = PastBranch(trimmed);
+    if (past && !dialect.codeOrder(column).isEmpty()) {
+        condition += QStringLiteral(" AND %1 AND %2")
+                         .arg(dialect.codeCompare(column, QStringLiteral(">")),
+                              dialect.codeCompare(column, QStringLiteral("<")));
+        binds << trimmed << *past;
     }
     return !db.scalar(
                   dialect.selectFirst(1, QStringLiteral("1 FROM MA_CUENTAS WHERE ") + condition),

@@ -51,6 +51,7 @@ private slots:
     void accountPicker();
 
 private:
+    static void attach(TestDb::Kind kind);
     static void addAccount(const QString& code, const QString& name, int title) {
         SessionInfo::instance().Execute(
             QStringLiteral("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, TITULO) VALUES (?, ?, ?)"),
@@ -59,7 +60,11 @@ private:
 };
 
 void TestSystemParams::init() {
-    TestDb::attachSession(TestDb::Kind::Sqlite, false);
+    attach(TestDb::Kind::Sqlite);
+}
+
+void TestSystemParams::attach(TestDb::Kind kind) {
+    TestDb::attachSession(kind, false);
     setStructure({1, 1, 2, 2, 3, 2});
     addAccount(QStringLiteral("1"), QStringLiteral("Activo"), 1);
     addAccount(QStringLiteral("11"), QStringLiteral("Disponibilidades"), 1);
@@ -179,24 +184,38 @@ void TestSystemParams::checkTitleCode() {
 }
 
 void TestSystemParams::hasLowerLevels_data() {
+    QTest::addColumn<TestDb::Kind>("kind");
     QTest::addColumn<QString>("code");
     QTest::addColumn<bool>("lower");
-    QTest::newRow("chapter") << "1" << true;
-    QTest::newRow("with blanks") << " 11 " << true;
-    QTest::newRow("a leaf") << "1101" << false;
-    QTest::newRow("a leaf next to a parent") << "1102" << true;
-    QTest::newRow("no such account") << "12" << false;
-    QTest::newRow("chapter without accounts") << "2" << false;
-    QTest::newRow("underscore is no wildcard") << "1_" << false;
-    QTest::newRow("percent is no wildcard") << "1%" << false;
-    QTest::newRow("percent matches itself") << "3%" << true;
-    QTest::newRow("escape character") << "4!" << true;
-    QTest::newRow("empty") << "" << false;
+    const std::pair<const char*, TestDb::Kind> kinds[] = {{"sqlite", TestDb::Kind::Sqlite},
+                                                          {"postgres", TestDb::Kind::Postgres}};
+    for (const auto& [name, kind] : kinds) {
+        auto row = [&](const char* what) -> QTestData& {
+            return QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(name, what))) << kind;
+        };
+        row("chapter") << "1" << true;
+        row("with blanks") << " 11 " << true;
+        row("a leaf") << "1101" << false;
+        row("a leaf next to a parent") << "1102" << true;
+        row("no such account") << "12" << false;
+        row("chapter without accounts") << "2" << false;
+        row("underscore is no wildcard") << "1_" << false;
+        row("percent is no wildcard") << "1%" << false;
+        row("percent matches itself") << "3%" << true;
+        row("escape character") << "4!" << true;
+        row("empty") << "" << false;
+    }
 }
 
 void TestSystemParams::hasLowerLevels() {
+    QFETCH(TestDb::Kind, kind);
     QFETCH(QString, code);
     QFETCH(bool, lower);
+    if (kind != TestDb::Kind::Sqlite) {
+        if (!TestDb::available(kind))
+            QSKIP("no PostgreSQL server named by KT410_TEST_PG");
+        attach(kind);
+    }
     addAccount(QStringLiteral("3%01"), QStringLiteral("Con comodín"), 0);
     addAccount(QStringLiteral("4!01"), QStringLiteral("Con escape"), 0);
     addAccount(QStringLiteral("4X01"), QStringLiteral("Sin escape"), 0);
