@@ -180,17 +180,22 @@ bool SystemParams::HasLowerLevels(const QString& code) const {
     auto& db = SessionInfo::instance().Connection();
     const Dialect& dialect = db.dialect();
     const QString column = dialect.trim(QStringLiteral("CODIGO"));
-    QString condition =
-        QStringLiteral("%1 LIKE ? ESCAPE '!' AND %2 > ?").arg(column, dialect.length(column));
-    QVariantList binds{likePrefix(trimmed), int(trimmed.size())};
-    // Compared by characters, the prefix is also a range of the index on the
-    // trimmed code, which a LIKE with a bound pattern cannot use by itself.
+    // Compared by characters, the codes longer than the code and beginning
+    // with it are the range up to the first text past its branch: the index
+    // on the trimmed code serves it, with one plan kept for every code. A
+    // LIKE with a bound pattern cannot use that index by itself.
+    QString condition;
+    QVariantList binds;
     const std::optional<QString> past = PastBranch(trimmed);
     if (past && !dialect.codeOrder(column).isEmpty()) {
-        condition += QStringLiteral(" AND %1 AND %2")
-                         .arg(dialect.codeCompare(column, QStringLiteral(">")),
-                              dialect.codeCompare(column, QStringLiteral("<")));
-        binds << trimmed << *past;
+        condition = QStringLiteral("%1 AND %2")
+                        .arg(dialect.codeCompare(column, QStringLiteral(">")),
+                             dialect.codeCompare(column, QStringLiteral("<")));
+        binds = {trimmed, *past};
+    } else {
+        condition =
+            QStringLiteral("%1 LIKE ? ESCAPE '!' AND %2 > ?").arg(column, dialect.length(column));
+        binds = {likePrefix(trimmed), int(trimmed.size())};
     }
     return !db.scalar(
                   dialect.selectFirst(1, QStringLiteral("1 FROM MA_CUENTAS WHERE ") + condition),
