@@ -144,11 +144,7 @@ void Generate(Connection& db, int count) {
         }
         db.execute(sql, binds);
     }
-    const char* params[] = {"Digitos_Capitulo", "Digitos_SubCapitulo", "Digitos_Rubro",
-                            "Digitos_SubRubro", "Digitos_Cuenta",      "Digitos_SubCuenta"};
-    for (int k = 0; k < 6; ++k)
-        db.execute(QStringLiteral("INSERT INTO TA_PARAMETROS (NOMBRE, VALOR) VALUES (?, ?)"),
-                   {QString::fromLatin1(params[k]), QString::number(kWidths[size_t(k)])});
+    WriteLevelWidths(db, kWidths);
     db.execute(QStringLiteral("INSERT INTO TA_PARAMETROS (NOMBRE, VALOR) VALUES (?, ?)"),
                {QStringLiteral("NOMBRE"), QString::fromLatin1(kCompany)});
     t.commit();

@@ -71,11 +71,7 @@ QString Generate(Connection& db, int count) {
         }
         db.execute(sql, binds);
     }
-    const char* params[] = {"Digitos_Capitulo", "Digitos_SubCapitulo", "Digitos_Rubro",
-                            "Digitos_SubRubro", "Digitos_Cuenta",      "Digitos_SubCuenta"};
-    for (int k = 0; k < 6; ++k)
-        db.execute(QStringLiteral("INSERT INTO TA_PARAMETROS (NOMBRE, VALOR) VALUES (?, ?)"),
-                   {QString::fromLatin1(params[k]), QString::number(kWidths[size_t(k)])});
+    WriteLevelWidths(db, kWidths);
     t.commit();
     size_t middle = rows.size() / 2;
     while (middle < rows.size() && rows[middle].title)

@@ -70,13 +70,8 @@ void Generate(Connection& db, int count) {
         }
         db.execute(sql, binds);
     }
-    const std::array<std::pair<const char*, QString>, 13> params = {{
-        {"Digitos_Capitulo", QString::number(kWidths[0])},
-        {"Digitos_SubCapitulo", QString::number(kWidths[1])},
-        {"Digitos_Rubro", QString::number(kWidths[2])},
-        {"Digitos_SubRubro", QString::number(kWidths[3])},
-        {"Digitos_Cuenta", QString::number(kWidths[4])},
-        {"Digitos_SubCuenta", QString::number(kWidths[5])},
+    WriteLevelWidths(db, kWidths);
+    const std::array<std::pair<const char*, QString>, 7> params = {{
         {"NOMBRE", QStringLiteral("EMPRESA BENCHMARK S.A.")},
         {"USADIGITOVERIFICADOR", QStringLiteral("SI")},
         {"USA BIENES DE USO", QStringLiteral("SI")},

@@ -1,7 +1,9 @@
 #pragma once
 
-// What the benchmark programs share: the process's peak memory and the codes
-// of a generated chart.
+// What the benchmark programs share: the process's peak memory, the codes
+// of a generated chart and its structure's parameters.
+
+#include "connection.h"
 
 #include <QFile>
 #include <QString>
@@ -45,4 +47,13 @@ inline std::vector<GeneratedAccount> GenerateCodes(int count, const std::array<i
     };
     walk(QString(), 0);
     return rows;
+}
+
+// Stores the digits of each of the six levels as the company's parameters.
+inline void WriteLevelWidths(Connection& db, const std::array<int, 6>& widths) {
+    const char* names[] = {"Digitos_Capitulo", "Digitos_SubCapitulo", "Digitos_Rubro",
+                           "Digitos_SubRubro", "Digitos_Cuenta",      "Digitos_SubCuenta"};
+    for (size_t k = 0; k < widths.size(); ++k)
+        db.execute(QStringLiteral("INSERT INTO TA_PARAMETROS (NOMBRE, VALOR) VALUES (?, ?)"),
+                   {QString::fromLatin1(names[k]), QString::number(widths[k])});
 }

@@ -42,9 +42,21 @@ bool appendNested(Connection& db, const QString& sql, const QVariantList& binds,
     return sorted;
 }
 
-} // namespace
+// Escapes the LIKE wildcards of a code so that it matches only itself.
+QString likePrefix(const QString& code) {
+    QString escaped;
+    escaped.reserve(code.size() + 1);
+    for (QChar ch : code) {
+        if (ch == u'!' || ch == u'%' || ch == u'_')
+            escaped += u'!';
+        escaped += ch;
+    }
+    return escaped + u'%';
+}
 
-std::optional<QString> PastBranch(QString code) {
+// The least text above every text that begins with code, compared by
+// characters; none for "".
+std::optional<QString> pastBranch(QString code) {
     while (!code.isEmpty() && code.back() == QChar(0xFFFF))
         code.chop(1);
     if (code.isEmpty())
@@ -52,6 +64,8 @@ std::optional<QString> PastBranch(QString code) {
     code.back() = QChar(char16_t(code.back().unicode() + 1));
     return code;
 }
+
+} // namespace
 
 AccountReader::AccountReader(Connection& db)
     : db_(db), dialect_(db.dialect()), code_(dialect_.trim(QStringLiteral("CODIGO"))) {}
@@ -121,7 +135,7 @@ AccountReader::Tops AccountReader::tops(int wholeUpTo) {
         std::optional<Account> next = first(QStringLiteral(">"), top->code);
         if (next && next->code.startsWith(top->code)) {
             tops.unread.push_back(i);
-            const std::optional<QString> past = PastBranch(top->code);
+            const std::optional<QString> past = pastBranch(top->code);
             next = past ? first(QStringLiteral(">="), *past) : std::nullopt;
         }
         top = std::move(next);
@@ -129,12 +143,35 @@ AccountReader::Tops AccountReader::tops(int wholeUpTo) {
     return tops;
 }
 
-void AccountReader::branch(const QString& code, AccountNodes& nodes, int top) {
-    QStringList conditions{dialect_.codeCompare(code_, QStringLiteral(">"))};
-    QVariantList binds{code};
-    if (const std::optional<QString> past = PastBranch(code)) {
-        conditions << dialect_.codeCompare(code_, QStringLiteral("<"));
+// The condition that keeps the codes below code, its values added to binds.
+// Compared by characters they are the range up to the first text past the
+// branch, which the index on the trimmed code serves with one plan for every
+// code; a LIKE with a bound pattern cannot use that index by itself.
+QString AccountReader::below(const QString& code, QVariantList& binds) const {
+    if (!readsBranches()) {
+        binds << likePrefix(code) << int(code.size());
+        return QStringLiteral("%1 LIKE ? ESCAPE '!' AND %2 > ?").arg(code_, dialect_.length(code_));
+    }
+    QString condition = dialect_.codeCompare(code_, QStringLiteral(">"));
+    binds << code;
+    if (const std::optional<QString> past = pastBranch(code)) {
+        condition += QStringLiteral(" AND ") + dialect_.codeCompare(code_, QStringLiteral("<"));
         binds << *past;
     }
-    appendNested(db_, QStringLiteral("SELECT ") + ordered(conditions), binds, nodes, {top});
+    return condition;
+}
+
+void AccountReader::branch(const QString& code, AccountNodes& nodes, int top) {
+    QVariantList binds;
+    const QString condition = below(code, binds);
+    appendNested(db_, QStringLiteral("SELECT ") + ordered({condition}), binds, nodes, {top});
+}
+
+bool AccountReader::anyBelow(const QString& code) {
+    QVariantList binds;
+    const QString condition = below(code, binds);
+    return !db_.scalar(
+                   dialect_.selectFirst(1, QStringLiteral("1 FROM MA_CUENTAS WHERE ") + condition),
+                   binds)
+                .isNull();
 }

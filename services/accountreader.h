@@ -3,19 +3,17 @@
 #include "accounttree.h"
 
 #include <QString>
+#include <QVariantList>
 #include <optional>
 #include <vector>
 
 class Connection;
 class Dialect;
 
-// The least text above every text that begins with code, compared by
-// characters; none for "".
-std::optional<QString> PastBranch(QString code);
-
 // Reads the chart of accounts for its trees, every account keyed "C" and its
-// trimmed code, nested under the nearest account whose code begins its own.
-// Throws DataError when the database fails.
+// trimmed code, nested under the nearest account whose code begins its own;
+// and whether any account lies below a code. Throws DataError when the
+// database fails.
 class AccountReader {
 public:
     explicit AccountReader(Connection& db);
@@ -42,12 +40,16 @@ public:
     // Appends the branch below code, nested under node top.
     void branch(const QString& code, AccountNodes& nodes, int top);
 
+    // Whether any account lies below code (a longer code beginning with it).
+    bool anyBelow(const QString& code);
+
 private:
     struct Account {
         QString code;
         QString name;
     };
     QString ordered(const QStringList& conditions) const;
+    QString below(const QString& code, QVariantList& binds) const;
     std::optional<Account> first(const QString& op, const QString& bound);
 
     Connection& db_;

@@ -29,18 +29,6 @@ int checkedLevel(int level) {
     return level - 1;
 }
 
-// Escapes the LIKE wildcards of a code so that it matches only itself.
-QString likePrefix(const QString& code) {
-    QString escaped;
-    escaped.reserve(code.size() + 1);
-    for (QChar ch : code) {
-        if (ch == u'!' || ch == u'%' || ch == u'_')
-            escaped += u'!';
-        escaped += ch;
-    }
-    return escaped + u'%';
-}
-
 // Reports a branch that could not be read; on retry its node is opened
 // again, which reads it again.
 void reportBranchFailure(AccountTree& tree, const QString& code, std::exception_ptr failure) {
@@ -177,30 +165,7 @@ bool SystemParams::HasLowerLevels(const QString& code) const {
     const QString trimmed = code.trimmed();
     if (trimmed.isEmpty())
         return false;
-    auto& db = SessionInfo::instance().Connection();
-    const Dialect& dialect = db.dialect();
-    const QString column = dialect.trim(QStringLiteral("CODIGO"));
-    // Compared by characters, the codes longer than the code and beginning
-    // with it are the range up to the first text past its branch: the index
-    // on the trimmed code serves it, with one plan kept for every code. A
-    // LIKE with a bound pattern cannot use that index by itself.
-    QString condition;
-    QVariantList binds;
-    const std::optional<QString> past = PastBranch(trimmed);
-    if (past && !dialect.codeOrder(column).isEmpty()) {
-        condition = QStringLiteral("%1 AND %2")
-                        .arg(dialect.codeCompare(column, QStringLiteral(">")),
-                             dialect.codeCompare(column, QStringLiteral("<")));
-        binds = {trimmed, *past};
-    } else {
-        condition =
-            QStringLiteral("%1 LIKE ? ESCAPE '!' AND %2 > ?").arg(column, dialect.length(column));
-        binds = {likePrefix(trimmed), int(trimmed.size())};
-    }
-    return !db.scalar(
-                  dialect.selectFirst(1, QStringLiteral("1 FROM MA_CUENTAS WHERE ") + condition),
-                  binds)
-                .isNull();
+    return AccountReader(SessionInfo::instance().Connection()).anyBelow(trimmed);
 }
 
 bool SystemParams::HasMovements(const QString& code) const {
