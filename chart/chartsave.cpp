@@ -4,6 +4,7 @@
 #include "chartscreen.h"
 
 #include "accounttree.h"
+#include "amount.h"
 #include "connection.h"
 #include "dataerror.h"
 #include "dialogs.h"
@@ -453,8 +454,11 @@ void ChartScreen::DarDeBajaEnLugarDeBorrar(const QString& code) {
             RecordSet opening;
             session.OpenRecordset(d.selectFirst(1, lines + QStringLiteral("1)")), opening,
                                   RecordSet::Mode::ReadOnly, binds);
-            if (!opening.eof() &&
-                er.TextToMoney(er.NullToEmpty(opening.value(QStringLiteral("Importe")))) != 0) {
+            // The stored amount is read as stored, not as an operator's text.
+            const std::optional<Decimal> importe =
+                opening.eof() ? std::nullopt
+                              : Decimal::fromStored(opening.value(QStringLiteral("Importe")));
+            if (importe && !importe->isZero()) {
                 MsgBox(
                     QStringLiteral("La cuenta que intenta eliminar no tiene Saldo 0 de Apertura"),
                     MsgIcon::Critical, MsgButtons::Ok, QStringLiteral("Aviso al operador!!!"));

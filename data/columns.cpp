@@ -154,6 +154,10 @@ Column columnFromDeclared(const QString& name, const QString& declaredType) {
                t.contains(QLatin1String("DOUB")) || t.contains(QLatin1String("NUMERIC")) ||
                t.contains(QLatin1String("DECIMAL")) || t.contains(QLatin1String("MONEY"))) {
         c.info.type = QMetaType::Double;
+        static const QRegularExpression scalePattern(QStringLiteral("\\(\\s*\\d+\\s*,\\s*(\\d+)"));
+        const auto m = scalePattern.match(t);
+        if (m.hasMatch())
+            c.info.scale = m.captured(1).toInt();
     } else if (t.contains(QLatin1String("BOOL"))) {
         c.info.type = QMetaType::Bool;
     } else if (t.contains(QLatin1String("DATETIME")) || t.contains(QLatin1String("TIMESTAMP"))) {
@@ -199,6 +203,8 @@ Column columnFromField(const QSqlField& field, DbKind kind, bool odbc) {
                  c.info.type == QMetaType::LongLong ? int64Max : int32Max);
     if (c.info.type == QMetaType::QString && field.length() > 0)
         c.info.size = field.length();
+    if (isDecimal(c.info.type) && field.precision() >= 0)
+        c.info.scale = field.precision();
     if (c.info.type == QMetaType::QByteArray)
         c.comparable = false;
     c.timestamp = c.info.type == QMetaType::QDateTime;

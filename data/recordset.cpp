@@ -11,6 +11,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -258,11 +259,71 @@ struct RecordSet::Impl {
         const QString sql = QStringLiteral("UPDATE %1 SET %2%3 WHERE %4%5")
                                 .arg(dialect().name(table), sets.join(QStringLiteral(", ")),
                                      output(), whereOf(compared, original, binds), returning());
-        auto q = connection->run(sql, binds);
-        const QList<QVariantList> back = returnedRows(*q, buffer);
-        if (back.isEmpty())
-            changedByOther();
+        QList<QVariantList> back;
+        {
+            auto q = connection->run(sql, binds);
+            back = returnedRows(*q, buffer);
+        }
+        if (back.isEmpty()) {
+            // Written again by the key alone once the row is seen unchanged.
+            QVariantList keyed = binds.mid(0, written.size());
+            const QString byKey = QStringLiteral("UPDATE %1 SET %2%3 WHERE %4%5")
+                                      .arg(dialect().name(table), sets.join(QStringLiteral(", ")),
+                                           output(), whereOf(keys, original, keyed), returning());
+            inOneStepIfUnchanged(compared, [&] {
+                auto q = connection->run(byKey, keyed);
+                back = returnedRows(*q, buffer);
+                if (back.isEmpty())
+                    changedByOther();
+            });
+        }
         rows[pos] = back.first();
+    }
+
+    // The first check compares the values read with the values stored in the
+    // statement's own terms, and a value the client cannot bind back exactly
+    // as the database holds it (bytes that are not UTF-8 in a SQLite text, a
+    // float's last digit) fails it though nobody touched the row. Before
+    // answering 3197 the row is read again by its key, locked, and compared
+    // as the driver reads it both times; when it is unchanged, write runs in
+    // the same transaction, so the check and the write are one step.
+    void inOneStepIfUnchanged(const QList<int>& compared, const std::function<void()>& write) {
+        const QList<int>& keys = keyColumns();
+        QStringList names;
+        for (int i : compared)
+            names << dialect().name(columns[i].info.name);
+        QVariantList binds;
+        QString select = QStringLiteral("SELECT %1 FROM %2 WHERE %3")
+                             .arg(names.join(QStringLiteral(", ")), dialect().name(table),
+                                  whereOf(keys, rows[pos], binds));
+        if (kind() == DbKind::Postgres)
+            select += QStringLiteral(" FOR UPDATE");
+        connection->begin();
+        try {
+            bool same = false;
+            {
+                auto q = connection->run(select, binds);
+                if (q->next()) {
+                    same = true;
+                    for (int n = 0; n < compared.size(); ++n) {
+                        const QVariant now = q->value(n);
+                        const QVariant& then = rows[pos][compared[n]];
+                        if (now.isNull() != then.isNull() || (!now.isNull() && now != then))
+                            same = false;
+                    }
+                }
+            }
+            if (!same) {
+                connection->rollback();
+                changedByOther();
+            }
+            write();
+            connection->commit();
+        } catch (...) {
+            if (connection->inTransaction())
+                connection->rollback();
+            throw;
+        }
     }
 
     void insertNew() {
@@ -300,11 +361,24 @@ struct RecordSet::Impl {
         QVariantList binds;
         const QString sql = QStringLiteral("DELETE FROM %1 WHERE %2")
                                 .arg(dialect().name(table), whereOf(compared, rows[pos], binds));
-        auto q = connection->run(sql, binds);
-        const int affected = q->numRowsAffected();
-        q->finish();
-        if (affected == 0)
-            changedByOther();
+        int affected = 0;
+        {
+            auto q = connection->run(sql, binds);
+            affected = q->numRowsAffected();
+            q->finish();
+        }
+        if (affected == 0) {
+            QVariantList keyed;
+            const QString byKey = QStringLiteral("DELETE FROM %1 WHERE %2")
+                                      .arg(dialect().name(table), whereOf(keys, rows[pos], keyed));
+            inOneStepIfUnchanged(compared, [&] {
+                auto q = connection->run(byKey, keyed);
+                const int gone = q->numRowsAffected();
+                q->finish();
+                if (gone == 0)
+                    changedByOther();
+            });
+        }
         rows.removeAt(pos);
         betweenRows = !rows.isEmpty();
         if (rows.isEmpty())

@@ -9,12 +9,14 @@
 
 class Connection;
 
-// A column of a row set: its name as the database spells it, its type and its
-// defined size (characters for text columns, -1 when the database gives none).
+// A column of a row set: its name as the database spells it, its type, its
+// defined size (characters for text columns, -1 when the database gives none)
+// and the decimal places of a numeric column (-1 when the database gives none).
 struct FieldInfo {
     QString name;
     QMetaType::Type type = QMetaType::UnknownType;
     int size = -1;
+    int scale = -1;
 };
 
 // The row set the screens move through. All rows of the statement are read

@@ -23,17 +23,7 @@ void ExtraDataScreen::ActBar1_Click(const QString& word) {
         EsExistente = false;
         steps.run([&] { txtFields[0]->setFocus(); });
     } else if (command == QLatin1String("BORRAR")) {
-        if (MsgBox(QStringLiteral("Confirma la baja de este registro?"), MsgIcon::Exclamation,
-                   MsgButtons::YesNo, QStringLiteral("Atención!"), MsgAnswer::No) != MsgAnswer::Yes)
-            return;
-        EsNuevo = false;
-        SoloBorrar = true;
-        EsExistente = false;
-        if (!steps.run([&] { ActualizarDatos(); }))
-            return;
-        if (!steps.run([&] { Generar(NombreTabla); }))
-            return;
-        steps.run([&] { MostrarRegistro(); });
+        steps.run([&] { Borrar(); });
     } else if (command == QLatin1String("GRABAR")) {
         Grabando = true;
         const bool completed = steps.run([&] {
@@ -56,8 +46,48 @@ void ExtraDataScreen::ActBar1_Click(const QString& word) {
     } else if (command == QLatin1String("REPORTE")) {
         steps.run([&] { LlamarReporte(QStringLiteral("Rp_PlanCtas")); });
     } else if (command == QLatin1String("CERRAR") || command == QLatin1String("CANCELAR")) {
-        Form_Unload();
+        if (ConfirmaSalir())
+            Form_Unload();
     }
+}
+
+// Deletes the additional data of the account the screen was loaded for, read
+// again by its code, so that no other row can be the one deleted; the screen
+// then closes, as its account has nothing more to show.
+void ExtraDataScreen::Borrar() {
+    SessionInfo& session = SessionInfo::instance();
+    RecordSet deCuenta;
+    if (!session.Exists(NombreTabla, Cuenta, QStringLiteral("CODIGO"), &deCuenta, 8)) {
+        MsgBox(QStringLiteral("La cuenta %1 no tiene datos adicionales grabados.").arg(Cuenta),
+               MsgIcon::Information, MsgButtons::Ok, QStringLiteral("Aviso al operador..."));
+        return;
+    }
+    const QString nombre =
+        session.LookupText(QStringLiteral("MA_CUENTAS"), Cuenta, QStringLiteral("DESCRIPCION"),
+                           QStringLiteral("CODIGO"), 8, QString());
+    if (MsgBox(QStringLiteral("Confirma la baja de este registro?\r\n\r\nDatos adicionales de "
+                              "la cuenta %1 %2")
+                   .arg(Cuenta, nombre.trimmed())
+                   .trimmed(),
+               MsgIcon::Exclamation, MsgButtons::YesNo, QStringLiteral("Atención!"),
+               MsgAnswer::No) != MsgAnswer::Yes)
+        return;
+    const bool nuevo = EsNuevo, existente = EsExistente;
+    rs = std::move(deCuenta);
+    EsNuevo = false;
+    SoloBorrar = true;
+    EsExistente = false;
+    HayError = false;
+    ActualizarDatos();
+    if (HayError) {
+        // Nothing was deleted: the screen stays as it was, and a later
+        // save saves.
+        EsNuevo = nuevo;
+        SoloBorrar = false;
+        EsExistente = existente;
+        return;
+    }
+    Form_Unload();
 }
 
 // Every failure here is passed over: the next step runs.

@@ -26,7 +26,6 @@ void Mover(Grid* grid, int row, int col) {
 
 void ExtraDataScreen::AsignarPersonalizados(Grid* grid, RecordSet& Lrcs) {
     ErrorSteps steps(QStringLiteral("UltimoNumero$"));
-    ErrorReporter& er = ErrorReporter::instance();
     if (grid->editorVisible())
         grid->closeEditor(false);
     grid->setFixedRows(0);
@@ -34,6 +33,7 @@ void ExtraDataScreen::AsignarPersonalizados(Grid* grid, RecordSet& Lrcs) {
     grid->setText(0, 0, QStringLiteral("Campo"));
     grid->setText(0, 1, QStringLiteral("Valor"));
     FilasNumericas.assign(1, false);
+    FilasEditables.assign(1, false);
     QList<FieldInfo> campos;
     if (!steps.run([&] { campos = Lrcs.fields(); }))
         return;
@@ -46,10 +46,13 @@ void ExtraDataScreen::AsignarPersonalizados(Grid* grid, RecordSet& Lrcs) {
                 const int fila = grid->rows();
                 grid->setRows(fila + 1);
                 grid->setText(fila, 0, campo.name.trimmed());
-                FilasNumericas.push_back(session.IsNumericTypeA(campo.type) ||
-                                         session.IsNumericTypeB(campo.type));
+                const bool numerico =
+                    session.IsNumericTypeA(campo.type) || session.IsNumericTypeB(campo.type);
+                FilasNumericas.push_back(numerico);
+                FilasEditables.push_back(numerico || session.IsTextType(campo.type));
                 if (enFila)
-                    grid->setText(fila, 1, er.NullToEmpty(Lrcs.value(campo.name)).trimmed());
+                    grid->setText(fila, 1,
+                                  ExtraDataRules::ValorDeGrilla(Lrcs.value(campo.name), numerico));
             }))
             return;
     }
@@ -69,16 +72,30 @@ bool ExtraDataScreen::GrabarPersonalizados(Grid* grid, RecordSet& Lrcs) {
     if (grid->rows() <= 1)
         return true;
     ErrorSteps steps(QStringLiteral("UltimoNumero$"));
-    for (int fila = 1; fila < grid->rows(); ++fila)
-        if (!steps.run([&] { Lrcs.setValue(grid->text(fila, 0), grid->text(fila, 1)); }))
+    for (int fila = 1; fila < grid->rows(); ++fila) {
+        // A value left as shown keeps what is stored, whatever its type or
+        // decimals; numbers are read back from the decimal comma they show.
+        const QString texto = grid->text(fila, 1);
+        if (!EsNuevo && fila < ValoresCargados.size() && texto == ValoresCargados[fila])
+            continue;
+        const bool numerico = fila < int(FilasNumericas.size()) && FilasNumericas[size_t(fila)];
+        if (!steps.run([&] {
+                const QString columna = grid->text(fila, 0);
+                Lrcs.setValue(columna, numerico ? ExtraDataRules::NumeroDeGrilla(texto, columna)
+                                                : QVariant(texto));
+            }))
             return false;
+    }
     return true;
 }
 
 void ExtraDataScreen::MsflexGridEdt(Grid* grid, FieldBox* Edt, int KeyAscii) {
-    // Only a value cell of a custom column is edited.
+    // Only a value cell of a custom column the grid can edit is edited.
     if (grid->rows() <= grid->fixedRows() || grid->row() < grid->fixedRows() ||
         grid->col() < grid->fixedCols())
+        return;
+    if (grid == MSFlexGrid1 &&
+        (grid->row() >= int(FilasEditables.size()) || !FilasEditables[size_t(grid->row())]))
         return;
     if (KeyAscii > 32 || KeyAscii < 0)
         Edt->setText(QString(QChar(char16_t(KeyAscii))));

@@ -1,6 +1,7 @@
 #include "extradatarules.h"
 
 #include "connection.h"
+#include "dataerror.h"
 #include "errorreporter.h"
 #include "sessioninfo.h"
 
@@ -82,6 +83,15 @@ void Preparar(RecordSet& rs, Accion accion, const QDateTime& now) {
     }
 }
 
+bool EsCodigoComercial(const QString& dataField) {
+    return Is(dataField, "IDCATEGORIA") || Is(dataField, "IDCOND_Cpra_Vta") ||
+           Is(dataField, "DOCUMENTO_TIPO");
+}
+
+bool SeEscribe(const Caja& caja) {
+    return caja.changed || (caja.hidden && EsCodigoComercial(caja.dataField));
+}
+
 QVariant ValorAEscribir(const Caja& caja, const FieldInfo& column) {
     ErrorReporter& er = ErrorReporter::instance();
     SessionInfo& session = SessionInfo::instance();
@@ -89,9 +99,8 @@ QVariant ValorAEscribir(const Caja& caja, const FieldInfo& column) {
     const QVariant null(QMetaType::fromType<QString>());
     if (Is(caja.dataField, "CODIGO"))
         return trimmed.isEmpty() ? null : QVariant(trimmed);
-    if (Is(caja.dataField, "IDCATEGORIA") || Is(caja.dataField, "IDCOND_Cpra_Vta") ||
-        Is(caja.dataField, "DOCUMENTO_TIPO"))
-        return trimmed.isEmpty() || caja.hidden ? null : QVariant(er.FitToWidth(trimmed, 4));
+    if (EsCodigoComercial(caja.dataField))
+        return trimmed.isEmpty() || caja.hidden ? null : QVariant(trimmed);
     if (session.IsTextType(column.type)) {
         // Cut to the column, never filled: blanks added here would come back
         // into the box and leave no room to type.
@@ -103,9 +112,49 @@ QVariant ValorAEscribir(const Caja& caja, const FieldInfo& column) {
         // A blank amount was not given: Null, not a limit of 0.
         if (trimmed.isEmpty())
             return QVariant(QMetaType::fromType<double>());
-        return er.TextToMoney(caja.text);
+        return ImporteEscrito(caja.text, column).toMachineText();
     }
     return trimmed;
+}
+
+QString ImporteAMostrar(const QVariant& stored, const FieldInfo& column) {
+    if (stored.isNull())
+        return QString();
+    const std::optional<Decimal> amount = Decimal::fromStored(stored);
+    if (!amount)
+        return ErrorReporter::instance().NullToEmpty(stored);
+    return AmountText::show(*amount, column.scale >= 0 ? column.scale : 2);
+}
+
+Decimal ImporteEscrito(const QString& text, const FieldInfo& column) {
+    const Decimal amount = AmountText::read(text);
+    if (column.scale >= 0 && amount.decimals() > column.scale)
+        throw DataError(DataError::WrongType,
+                        QStringLiteral("El importe \"%1\" tiene más de %2 decimales.")
+                            .arg(text.trimmed())
+                            .arg(column.scale));
+    return amount;
+}
+
+QString ValorDeGrilla(const QVariant& stored, bool numerico) {
+    if (numerico && !stored.isNull())
+        if (const std::optional<Decimal> number = Decimal::fromStored(stored))
+            return number->toMachineText().replace(u'.', u',');
+    return ErrorReporter::instance().NullToEmpty(stored).trimmed();
+}
+
+QVariant NumeroDeGrilla(const QString& text, const QString& column) {
+    QString t = text.trimmed();
+    if (t.isEmpty())
+        return QVariant(QMetaType::fromType<QString>());
+    if (t.count(u',') + t.count(u'.') <= 1)
+        t.replace(u',', u'.');
+    const std::optional<Decimal> number = Decimal::fromMachineText(t);
+    if (!number || t.startsWith(u'.') || t.endsWith(u'.'))
+        throw DataError(DataError::WrongType,
+                        ConversionMessage(u'/' + column) +
+                            QStringLiteral(" (\"%1\" no es un número)").arg(text.trimmed()));
+    return number->toMachineText();
 }
 
 QString MensajeConversion(const QString& tag, const QString& dataField) {

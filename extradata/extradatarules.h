@@ -1,5 +1,6 @@
 #pragma once
 
+#include "amount.h"
 #include "recordset.h"
 
 #include <QDateTime>
@@ -44,18 +45,47 @@ struct Caja {
     QString dataField;
     QString text;
     bool hidden = false; // hidden by the account's view
+    bool changed = true; // differs from what was loaded (always, for a new row)
 };
+
+// Whether a save writes the box: a box the operator left as loaded keeps its
+// stored value whole, except the coded boxes the view hides, which are
+// written Null.
+bool SeEscribe(const Caja& caja);
+
+// Whether the box holds one of the three codes of the commercial tables.
+bool EsCodigoComercial(const QString& dataField);
 
 // The value a box writes into its column:
 //  - CODIGO: Null when blank, else the trimmed text;
 //  - IDCATEGORIA, IDCOND_Cpra_Vta, DOCUMENTO_TIPO: Null when blank or hidden,
-//    else the trimmed text as a 4-character code (FitToWidth 4);
+//    else the trimmed text (as the code tables spell it, so joins find it);
 //  - other text columns: the text, not trimmed, cut to the column's defined
 //    size (never filled with blanks past its own length);
 //  - whole-number and decimal columns: Null when blank (not given), else
-//    TextToMoney of the text (DataError 3421 when it cannot be read);
+//    the amount AmountText reads in the text, given as its machine text
+//    (DataError 3421 when it cannot be read or has more decimals than the
+//    column holds);
 //  - any other column: the trimmed text.
 QVariant ValorAEscribir(const Caja& caja, const FieldInfo& column);
+
+// A stored amount as an amount box shows it: AmountText::show with the
+// column's decimals (2 when the database gives none); "" for a Null.
+QString ImporteAMostrar(const QVariant& stored, const FieldInfo& column);
+
+// The amount typed into an amount box (DataError 3421 when AmountText cannot
+// read it, or when it has more decimals than the column holds).
+Decimal ImporteEscrito(const QString& text, const FieldInfo& column);
+
+// A stored custom value as the grid shows it: numbers with the decimal comma
+// and every stored decimal ("1,5"), anything else as its text, trimmed.
+QString ValorDeGrilla(const QVariant& stored, bool numerico);
+
+// The value a grid cell of a numeric custom column writes: its number as
+// machine text, read with "," (or ".") as the decimal separator and nothing
+// else besides a leading sign and digits; Null when blank. DataError 3421
+// names the column otherwise.
+QVariant NumeroDeGrilla(const QString& text, const QString& column);
 
 // The message of a value of the wrong type for its column, naming the box by
 // its tag and data field ("En el campo: /LIMITE_CREDITO" for a box without tag).

@@ -79,13 +79,17 @@ void ExtraDataScreen::ActualizarDatos() {
         return;
     }
 
-    for (FieldBox* box : txtFields) {
+    for (size_t i = 0; i < txtFields.size(); ++i) {
+        FieldBox* const box = txtFields[i];
         escribiendo = box;
         if (!paso([&] {
                 const QString columna = box->dataField().trimmed();
-                const Caja caja{columna, ErrorReporter::instance().NullToEmpty(box->text()),
-                                box->isHidden()};
-                rs.setValue(columna, ValorAEscribir(caja, rs.field(columna)));
+                const QString texto = ErrorReporter::instance().NullToEmpty(box->text());
+                const bool cambiado = EsNuevo || qsizetype(i) >= TextosCargados.size() ||
+                                      texto != TextosCargados[qsizetype(i)];
+                const Caja caja{columna, texto, OcultaPorVista(box), cambiado};
+                if (SeEscribe(caja))
+                    rs.setValue(columna, ValorAEscribir(caja, rs.field(columna)));
             }))
             return;
     }

@@ -1,6 +1,7 @@
 #include "extradatascreen.h"
 
 #include "bars.h"
+#include "dialogs.h"
 #include "errorreporter.h"
 #include "estructura.h"
 #include "extradatarules.h"
@@ -17,6 +18,7 @@
 #include <QCloseEvent>
 #include <QFont>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QTabWidget>
 #include <functional>
@@ -216,6 +218,7 @@ void ExtraDataScreen::ConectarEventos() {
         connect(box, &FieldBox::rightClicked, this, [this, i] { txtFields_RightClick(i); });
         box->keyDown = [this, i](int key) { return txtFields_KeyDown(i, key); };
         box->keyPress = [](QChar ch) { return QChar(char16_t(AjustarTecla(ch.unicode()))); };
+        box->installEventFilter(this);
     }
     ConectarGrilla();
 }
@@ -267,6 +270,7 @@ void ExtraDataScreen::Form_Load() {
             if (QWidget* primera = txtFields[1])
                 primera->setFocus();
         },
+        [this] { TomarCargados(); },
     };
     for (const auto& paso : pasos)
         if (!steps.run(paso))
@@ -284,8 +288,44 @@ void ExtraDataScreen::Form_Unload() {
 }
 
 void ExtraDataScreen::closeEvent(QCloseEvent* e) {
+    if (!descargada_ && !ConfirmaSalir()) {
+        e->ignore();
+        return;
+    }
     e->accept();
     Form_Unload();
+}
+
+void ExtraDataScreen::TomarCargados() {
+    TextosCargados.clear();
+    for (FieldBox* box : txtFields)
+        TextosCargados << box->text();
+    ValoresCargados.clear();
+    for (int fila = 0; fila < MSFlexGrid1->rows(); ++fila)
+        ValoresCargados << MSFlexGrid1->text(fila, 1);
+}
+
+bool ExtraDataScreen::HayCambios() const {
+    for (size_t i = 0; i < txtFields.size(); ++i)
+        if (qsizetype(i) >= TextosCargados.size() ||
+            txtFields[i]->text() != TextosCargados[qsizetype(i)])
+            return true;
+    const Grid* grid = MSFlexGrid1;
+    if (grid->rows() != ValoresCargados.size())
+        return true;
+    for (int fila = 1; fila < grid->rows(); ++fila)
+        if (grid->text(fila, 1) != ValoresCargados[fila])
+            return true;
+    // A value still being typed into the grid's editor is a change too.
+    return grid->editorVisible() && TxtEdit->text() != grid->text(grid->row(), grid->col());
+}
+
+bool ExtraDataScreen::ConfirmaSalir() {
+    if (!HayCambios())
+        return true;
+    return MsgBox(QStringLiteral("¿Está seguro de abandonar la carga de datos?"),
+                  MsgIcon::Exclamation, MsgButtons::YesNo, QStringLiteral("Atención!!!"),
+                  MsgAnswer::No) == MsgAnswer::Yes;
 }
 
 void ExtraDataScreen::Generar(const QString& tabla) {
@@ -334,6 +374,25 @@ void ExtraDataScreen::MostrarRegistro() {
             else
                 for (FieldBox* box : txtFields)
                     box->clear();
+        },
+        [this] {
+            // Amounts in the operator's form, with the column's decimals; codes
+            // as their tables spell them (older rows may hold them padded).
+            const bool enFila = rs.isOpen() && !rs.bof() && !rs.eof();
+            SessionInfo& session = SessionInfo::instance();
+            for (FieldBox* box : txtFields) {
+                const QString columna = box->dataField().trimmed();
+                if (!rs.isOpen() || columna.isEmpty() || !rs.hasField(columna))
+                    continue;
+                const FieldInfo info = rs.field(columna);
+                const bool importe =
+                    session.IsNumericTypeA(info.type) || session.IsNumericTypeB(info.type);
+                box->setProperty("importe", importe);
+                if (enFila && importe)
+                    box->setText(ExtraDataRules::ImporteAMostrar(rs.value(columna), info));
+                else if (enFila && ExtraDataRules::EsCodigoComercial(columna))
+                    box->setText(box->text().trimmed());
+            }
         },
         [this] {
             for (FieldBox* box : txtFields) {
@@ -407,6 +466,21 @@ void ExtraDataScreen::Rangos_Adicionales(QString& condicion, QVariantList& binds
 }
 
 // ---- field-box events ----
+
+// The numeric keypad's decimal key types the decimal comma into an amount box,
+// whatever the keyboard layout makes of it.
+bool ExtraDataScreen::eventFilter(QObject* watched, QEvent* e) {
+    if (e->type() == QEvent::KeyPress) {
+        auto* box = qobject_cast<FieldBox*>(watched);
+        const auto* key = static_cast<QKeyEvent*>(e);
+        if (box && box->property("importe").toBool() && (key->modifiers() & Qt::KeypadModifier) &&
+            (key->key() == Qt::Key_Period || key->key() == Qt::Key_Comma)) {
+            box->insert(QStringLiteral(","));
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, e);
+}
 
 void ExtraDataScreen::txtFields_GotFocus(int index) {
     IndiceCampo = qint16(index);

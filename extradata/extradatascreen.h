@@ -74,6 +74,22 @@ public:
     // Per grid row: whether its custom column holds numbers (the decimal
     // separator rule of the cell editor applies only to those).
     std::vector<bool> FilasNumericas;
+    // Per grid row: whether the grid edits its custom column (text and
+    // numbers); a column of another type is shown and kept as stored.
+    std::vector<bool> FilasEditables;
+    // What the boxes and the grid's values showed once the account was
+    // loaded: a save writes only what differs, and leaving asks when
+    // something does.
+    QStringList TextosCargados;
+    QStringList ValoresCargados;
+    // Whether the account's view hid the box (a box on a tab not shown yet is
+    // not hidden).
+    static bool OcultaPorVista(const QWidget* box);
+    // Whether a box or a grid value differs from what was loaded.
+    bool HayCambios() const;
+    // Leaving the screen: true when nothing differs from what was loaded or
+    // the operator confirms leaving the changes.
+    bool ConfirmaSalir();
 
     // ---- controls ----
     ActBar* ActBar1 = nullptr;
@@ -91,6 +107,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     void CrearControles();
@@ -101,5 +118,10 @@ private:
     // The grid and its editor (extradatagrid.cpp).
     void ConectarGrilla();
     QChar TxtEdit_KeyPress(QChar ch);
+    void TomarCargados();
+    // The amount box of index shows its value again in the operator's form;
+    // false, with the conversion message shown, when it cannot be read.
+    bool ReescribirImporte(int index);
+    void Borrar();
     bool descargada_ = false;
 };

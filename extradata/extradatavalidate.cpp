@@ -5,8 +5,10 @@
 
 #include "camposconsulta.h"
 #include "connection.h"
+#include "dataerror.h"
 #include "dialogs.h"
 #include "errorreporter.h"
+#include "extradatarules.h"
 #include "fieldbox.h"
 #include "fieldtools.h"
 #include "sessioninfo.h"
@@ -57,6 +59,10 @@ void ExtraDataScreen::Campo_valida(int index, FieldBox* box) {
                 HayError = true;
                 mensaje = QStringLiteral("La C.U.I.T. debe tener 13 caracteres");
             }
+        } else if (box->property("importe").toBool()) {
+            // Its own message is shown: the one a save would give.
+            if (!ReescribirImporte(index))
+                HayError = true;
         }
         if (!HayError && !box->tag().trimmed().isEmpty())
             MostrarDescripcion(field, mensaje);
@@ -75,9 +81,16 @@ void ExtraDataScreen::Campo_valida(int index, FieldBox* box) {
     foco->setFocus();
 }
 
+bool ExtraDataScreen::OcultaPorVista(const QWidget* box) {
+    return box && box->parentWidget() && !box->isVisibleTo(box->parentWidget());
+}
+
+// Boxes the view hides are not checked: the operator cannot reach them.
 bool ExtraDataScreen::ValidarCampos() {
     HayError = false;
     for (size_t i = 0; i < txtFields.size(); ++i) {
+        if (OcultaPorVista(txtFields[i]))
+            continue;
         Campo_valida(int(i), txtFields[i]);
         if (HayError)
             break;
@@ -155,7 +168,9 @@ void ExtraDataScreen::ConsultarCampo() {
     if (!StartsWith(t, "V_TA_")) {
         QString rangos;
         Rangos_Adicionales(rangos, binds);
-        filtro = QStringLiteral(" WHERE ") + rangos;
+        // Without a range no account takes additional data: none is offered.
+        filtro = QStringLiteral(" WHERE ") +
+                 (rangos.trimmed().isEmpty() ? QStringLiteral("1 = 0") : rangos);
     }
     const std::optional<QString> clave =
         session.ShowLookup(t, codigo, secundario, descripcion, filtro, binds);
@@ -165,4 +180,26 @@ void ExtraDataScreen::ConsultarCampo() {
     if (i >= 0)
         txtFields[size_t(i)]->setText(clave->trimmed());
     Campo_valida(IndiceCampo, box);
+}
+
+bool ExtraDataScreen::ReescribirImporte(int index) {
+    FieldBox* const box = txtFields.at(size_t(index));
+    const QString text = box->text();
+    if (text.trimmed().isEmpty())
+        return true;
+    const QString columna = box->dataField().trimmed();
+    try {
+        const FieldInfo info =
+            rs.isOpen() && rs.hasField(columna) ? rs.field(columna) : FieldInfo{};
+        // An amount left as loaded is kept whole, whatever its decimals.
+        const bool cargado = index < TextosCargados.size() && TextosCargados[index] == text;
+        const Decimal importe =
+            cargado ? AmountText::read(text) : ExtraDataRules::ImporteEscrito(text, info);
+        box->setText(AmountText::show(importe, info.scale >= 0 ? info.scale : 2));
+        return true;
+    } catch (const DataError&) {
+        MsgBox(ExtraDataRules::MensajeConversion(box->tag(), box->dataField()), MsgIcon::Critical,
+               MsgButtons::Ok, QStringLiteral("Error en conversion de datos"));
+        return false;
+    }
 }

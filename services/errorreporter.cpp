@@ -1,5 +1,6 @@
 #include "errorreporter.h"
 
+#include "amount.h"
 #include "dataerror.h"
 #include "dialogs.h"
 
@@ -100,75 +101,12 @@ bool ErrorReporter::IsNumber(const QString& text) const {
            std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
-// Rule (see the header): the separators are told apart by where they stand,
-// never by the machine's locale; a text the rule cannot read is refused.
+// The operator's amount rule lives in AmountText, the one reader of typed
+// amounts; a blank text is 0 here.
 double ErrorReporter::TextToMoney(const QString& text) const {
-    QString t = text;
-    t.remove(QRegularExpression(QStringLiteral("\\s")));
-    if (t.isEmpty())
+    if (text.trimmed().isEmpty())
         return 0.0;
-    auto refuse = [&] {
-        throw DataError(DataError::WrongType,
-                        QStringLiteral("El importe \"%1\" no es válido: escriba solo dígitos, "
-                                       "un signo delante y los separadores de miles y de "
-                                       "decimales (por ejemplo 1.500,50 o 1,500.50).")
-                            .arg(text.trimmed()));
-    };
-    QString sign;
-    if (t.startsWith(u'-') || t.startsWith(u'+')) {
-        sign = t.left(1);
-        t.remove(0, 1);
-    }
-    static const QRegularExpression allowed(QStringLiteral("^[0-9.,]+$"));
-    if (!allowed.match(t).hasMatch() || !t.contains(QRegularExpression(QStringLiteral("[0-9]"))))
-        refuse();
-
-    const qsizetype dots = t.count(u'.');
-    const qsizetype commas = t.count(u',');
-    QChar decimal, grouping;
-    if (dots > 0 && commas > 0) {
-        decimal = t.lastIndexOf(u'.') > t.lastIndexOf(u',') ? QChar(u'.') : QChar(u',');
-        grouping = decimal == u'.' ? QChar(u',') : QChar(u'.');
-        if (t.count(decimal) > 1)
-            refuse();
-    } else if (dots + commas > 1) {
-        grouping = dots > 0 ? QChar(u'.') : QChar(u',');
-    } else if (dots + commas == 1) {
-        const QChar separator = dots > 0 ? QChar(u'.') : QChar(u',');
-        const qsizetype at = t.indexOf(separator);
-        const QString before = t.left(at);
-        const bool threeAfter = t.size() - at - 1 == 3;
-        const bool onlyZero = before.isEmpty() || before.count(u'0') == before.size();
-        if (threeAfter && !onlyZero)
-            grouping = separator;
-        else
-            decimal = separator;
-    }
-
-    QString whole = t, fraction;
-    if (!decimal.isNull()) {
-        const qsizetype at = t.lastIndexOf(decimal);
-        whole = t.left(at);
-        fraction = t.mid(at + 1);
-    }
-    if (!grouping.isNull()) {
-        const QStringList groups = whole.split(grouping);
-        if (groups.first().isEmpty() || groups.first().size() > 3)
-            refuse();
-        for (qsizetype i = 1; i < groups.size(); ++i)
-            if (groups[i].size() != 3)
-                refuse();
-        whole = groups.join(QString());
-    }
-    if (whole.isEmpty() && fraction.isEmpty())
-        refuse();
-    const QString plain = sign + (whole.isEmpty() ? QStringLiteral("0") : whole) +
-                          (fraction.isEmpty() ? QString() : u'.' + fraction);
-    bool ok = false;
-    const double value = plain.toDouble(&ok); // C locale: "." is the decimal point
-    if (!ok)
-        refuse();
-    return value;
+    return AmountText::read(text).toDouble();
 }
 
 // Rule: the longest leading part of the form [blanks][sign]digits[.digits]

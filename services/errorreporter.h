@@ -25,14 +25,8 @@ public:
     // Every occurrence of find replaced (removed without a replacement).
     QString ReplaceText(const QString& text, const QString& find,
                         const QString& replacement = {}) const;
-    // Amount typed by an operator who may use either separator. Blanks are
-    // ignored and a blank text is 0. With both "." and "," the last one is the
-    // decimal separator and the other groups thousands; a separator written
-    // more than once groups thousands; a single separator followed by exactly
-    // three digits groups thousands too ("1.500" and "1,500" are 1500), unless
-    // nothing but 0 stands before it ("0,125"); otherwise it is the decimal
-    // separator. Thousands groups hold exactly three digits. Any other text
-    // raises DataError 3421 with the reason: an amount is never guessed.
+    // Amount typed by an operator, read by AmountText::read ("1.500,50" is
+    // 1500.5; "0.5" raises DataError 3421); a blank text is 0.
     double TextToMoney(const QString& text) const;
     // Percentage from its text, read as far as it makes a number: leading
     // blanks are skipped, a sign may lead, "." is the only decimal separator

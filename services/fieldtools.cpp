@@ -98,7 +98,7 @@ void FieldTools::ShowFields(const std::vector<FieldBox*>& boxes, const RecordSet
 }
 
 QChar FieldTools::DecimalSeparator() const {
-    return u'.';
+    return u',';
 }
 
 int FieldTools::FilterKey(QWidget*, int key) const {

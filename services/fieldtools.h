@@ -31,8 +31,8 @@ public:
     // set's current row (a Null as the empty text); a box without a data field,
     // or whose column the set lacks, is left as it is.
     void ShowFields(const std::vector<FieldBox*>& boxes, const RecordSet& rs) const;
-    // The point: the program reads typed decimals with it, whatever the
-    // machine's locale, so a typed comma is turned into it.
+    // The comma, as Argentine operators write decimals, whatever the
+    // machine's locale: a typed point in a number is turned into it.
     QChar DecimalSeparator() const;
     // The character code to let into an input control: printable characters
     // and the editing keys Backspace, Tab, Enter and Escape pass unchanged;

@@ -651,6 +651,11 @@ void TestChartSave::referredAccount_data() {
         QTest::addRow("%s: opening balance of a round large amount", name)
             << kind << "" << 500000.0
             << "La cuenta que intenta eliminar no tiene Saldo 0 de Apertura" << 0;
+        // The stored amount is no operator's text: a thousand or more with
+        // three decimals is read as the number it is.
+        QTest::addRow("%s: opening balance with three decimals", name)
+            << kind << "" << 1234.567
+            << "La cuenta que intenta eliminar no tiene Saldo 0 de Apertura" << 0;
         QTest::addRow("%s: opening balance zero", name) << kind << "" << 0.0 << "" << 1;
         QTest::addRow("%s: lines of earlier periods only", name)
             << kind << "2023" << -1.0 << "" << 1;

@@ -25,6 +25,10 @@ private slots:
     void saveKeyStoresTheTextBeingTyped();
     void refusedCustomValue_data();
     void refusedCustomValue();
+    void numbersShowAndReadBackTheDecimalComma_data();
+    void numbersShowAndReadBackTheDecimalComma();
+    void columnOfAnotherTypeIsKeptAsStored_data();
+    void columnOfAnotherTypeIsKeptAsStored();
 };
 
 namespace {
@@ -176,7 +180,7 @@ void TestExtraDataGrid::decimalSeparatorInNumbersOnly() {
     grid->setCell(2, 1); // P_DIAS_ENTREGA, a number
     TypeChars(grid, QStringLiteral("1"));
     TypeChars(s.TxtEdit, QStringLiteral(",5.0"));
-    QCOMPARE(s.TxtEdit->text(), QStringLiteral("1.50"));
+    QCOMPARE(s.TxtEdit->text(), QStringLiteral("1,50"));
     QTest::keyClick(s.TxtEdit, Qt::Key_Escape);
     grid->setCell(1, 1); // P_RUBRO, a text
     TypeChars(grid, QStringLiteral("S"));
@@ -234,6 +238,80 @@ void TestExtraDataGrid::refusedCustomValue() {
         QCOMPARE(grid->text(2, 1), QStringLiteral("pronto"));
         QCOMPARE(f.column(code, "P_RUBRO").toString(), QStringLiteral("Supermercados"));
     }
+}
+
+// Numbers show the decimal comma they are typed with and every stored
+// decimal; a save that left them alone changes none, and a typed value is
+// read back exactly. Texts keep their points.
+void TestExtraDataGrid::numbersShowAndReadBackTheDecimalComma_data() {
+    ExtraDataFixture::kindRows();
+}
+
+void TestExtraDataGrid::numbersShowAndReadBackTheDecimalComma() {
+    EXTRA_FETCH_KIND(kind);
+    ExtraDataFixture f(kind);
+    const QString code = QStringLiteral("110301002");
+    f.db().execute(QStringLiteral("ALTER TABLE MA_CUENTASADIC ADD P_TASA NUMERIC(12,4)"));
+    f.db().execute(QStringLiteral("ALTER TABLE MA_CUENTASADIC ADD P_TOPE NUMERIC(15,2)"));
+    f.db().execute(QStringLiteral("UPDATE MA_CUENTASADIC SET P_TASA = ?, P_TOPE = ?, P_RUBRO = "
+                                  "'Ferretería S.A.' WHERE CODIGO = ?"),
+                   {1.125, 1500.0, code});
+    Grid* grid = OpenGrid(f, code);
+    ExtraDataScreen& s = *f.screen();
+    QCOMPARE(grid->text(1, 1), QStringLiteral("Ferretería S.A."));
+    QCOMPARE(grid->text(3, 1), QStringLiteral("1,125"));
+    QCOMPARE(grid->text(4, 1), QStringLiteral("1500"));
+    s.SSTab1->setCurrentIndex(0);
+    Type(Box(s, 10), QStringLiteral("4555-1234"));
+    Press(s, "GRABAR");
+    QCOMPARE(f.dialogs().calls.size(), 0);
+    QVERIFY(!f.screen());
+    QCOMPARE(f.column(code, "P_TASA").toDouble(), 1.125);
+    QCOMPARE(f.column(code, "P_TOPE").toDouble(), 1500.0);
+    QCOMPARE(f.column(code, "P_RUBRO").toString(), QStringLiteral("Ferretería S.A."));
+
+    // Typed: a point becomes the decimal comma, and the value is read so.
+    grid = OpenGrid(f, code);
+    ExtraDataScreen& again = *f.screen();
+    grid->setCell(4, 1);
+    TypeChars(grid, QStringLiteral("2"));
+    TypeChars(again.TxtEdit, QStringLiteral(".75"));
+    QTest::keyClick(again.TxtEdit, Qt::Key_Return);
+    QCOMPARE(grid->text(4, 1), QStringLiteral("2,75"));
+    Press(again, "GRABAR");
+    QCOMPARE(f.dialogs().calls.size(), 0);
+    QVERIFY(!f.screen());
+    QCOMPARE(f.column(code, "P_TOPE").toDouble(), 2.75);
+    QCOMPARE(f.column(code, "P_TASA").toDouble(), 1.125);
+    OpenGrid(f, code);
+    QCOMPARE(f.screen()->MSFlexGrid1->text(4, 1), QStringLiteral("2,75"));
+}
+
+// A custom column of a type the grid does not edit (a flag) is shown, not
+// edited, and kept as stored by a save.
+void TestExtraDataGrid::columnOfAnotherTypeIsKeptAsStored_data() {
+    ExtraDataFixture::kindRows();
+}
+
+void TestExtraDataGrid::columnOfAnotherTypeIsKeptAsStored() {
+    EXTRA_FETCH_KIND(kind);
+    ExtraDataFixture f(kind);
+    const QString code = QStringLiteral("110301002");
+    f.db().execute(QStringLiteral("ALTER TABLE MA_CUENTASADIC ADD P_ACTIVO BOOLEAN"));
+    f.db().execute(QStringLiteral("UPDATE MA_CUENTASADIC SET P_ACTIVO = (1 = 1) WHERE CODIGO = ?"),
+                   {code});
+    Grid* grid = OpenGrid(f, code);
+    ExtraDataScreen& s = *f.screen();
+    grid->setCell(3, 1);
+    TypeChars(grid, QStringLiteral("x"));
+    QVERIFY(!grid->editorVisible());
+    s.SSTab1->setCurrentIndex(0);
+    Type(Box(s, 10), QStringLiteral("4555-1234"));
+    Press(s, "GRABAR");
+    QCOMPARE(f.dialogs().calls.size(), 0);
+    QVERIFY(!f.screen());
+    QCOMPARE(f.column(code, "TELEFONO").toString().trimmed(), QStringLiteral("4555-1234"));
+    QVERIFY(f.column(code, "P_ACTIVO").toBool());
 }
 
 QTEST_MAIN(TestExtraDataGrid)

@@ -126,14 +126,15 @@ void TestExtraDataRules::valueToWrite_data() {
                                   << " 110301004 " << false << QVariant("110301004");
     QTest::newRow("blank code") << "codigo"
                                 << "  " << false << null;
-    QTest::newRow("category as 4 characters") << "idcategoria"
-                                              << " MAY " << false << QVariant("MAY ");
+    // Codes as their tables spell them, so that plain joins find them.
+    QTest::newRow("category trimmed") << "idcategoria"
+                                      << " MAY " << false << QVariant("MAY");
     QTest::newRow("hidden category") << "IDCATEGORIA"
                                      << "MAY" << true << null;
     QTest::newRow("blank document type") << "DOCUMENTO_TIPO"
                                          << "   " << false << null;
-    QTest::newRow("long document type cut") << "DOCUMENTO_TIPO"
-                                            << "123456" << false << QVariant("1234");
+    QTest::newRow("document type trimmed") << "DOCUMENTO_TIPO"
+                                           << "80  " << false << QVariant("80");
     QTest::newRow("hidden condition") << "IDCOND_Cpra_Vta"
                                       << "CC" << true << null;
     QTest::newRow("text not trimmed") << "CALLE"
@@ -142,16 +143,18 @@ void TestExtraDataRules::valueToWrite_data() {
         << "CALLE" << QString(35, u'x') << false << QVariant(QString(30, u'x'));
     QTest::newRow("blank text stays empty") << "PISO"
                                             << "" << false << QVariant("");
+    // Amounts go to the column as exact machine text.
     QTest::newRow("amount, comma decimals") << "LIMITE_CREDITO"
-                                            << "1.500,50" << false << QVariant(1500.5);
-    QTest::newRow("amount, point decimals") << "LIMITE_CREDITO"
-                                            << "1,500.50" << false << QVariant(1500.5);
+                                            << "1.500,50" << false << QVariant("1500.5");
     QTest::newRow("amount, thousands alone") << "LIMITE_CREDITO"
-                                             << "1.500" << false << QVariant(1500.0);
+                                             << "1.500" << false << QVariant("1500");
+    QTest::newRow("amount, large")
+        << "LIMITE_CREDITO"
+        << "9.999.999.999.999,99" << false << QVariant("9999999999999.99");
     QTest::newRow("blank amount is not given") << "LIMITE_CREDITO"
                                                << " " << false << null;
     QTest::newRow("whole-number column") << "P_DIAS_ENTREGA"
-                                         << "15" << false << QVariant(15.0);
+                                         << "15" << false << QVariant("15");
 }
 
 void TestExtraDataRules::valueToWrite() {
@@ -172,7 +175,8 @@ void TestExtraDataRules::unreadableAmountIsRefused() {
     ExtraDataFixture f;
     RecordSet rs;
     SessionInfo::instance().OpenRecordset(QStringLiteral("SELECT * FROM MA_CUENTASADIC"), rs);
-    for (const char* text : {"abc", "1.50.0", "12,5,5"}) {
+    // Not the Argentine form, or more decimals than NUMERIC(15,2) holds.
+    for (const char* text : {"abc", "1.50.0", "12,5,5", "0.5", "1,500.50", "2,125"}) {
         try {
             ValorAEscribir({QStringLiteral("LIMITE_CREDITO"), QString::fromLatin1(text), false},
                            rs.field(QStringLiteral("LIMITE_CREDITO")));

@@ -6,6 +6,7 @@
 #include "bars.h"
 #include "dataerror.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QTabWidget>
 #include <QToolButton>
@@ -25,6 +26,17 @@ private slots:
     void deleteRemovesOnlyTheRowOnDisplay();
     void rowChangedByAnotherOperatorIsRefused_data();
     void rowChangedByAnotherOperatorIsRefused();
+    void storedAmountSurvivesASaveOfAnotherBox_data();
+    void storedAmountSurvivesASaveOfAnotherBox();
+    void typedAmountIsReadTheArgentineWay_data();
+    void typedAmountIsReadTheArgentineWay();
+    void keypadDecimalKeyTypesAComma();
+    void deleteWithoutDataDeletesNothing();
+    void hiddenCodeWithdrawnFromItsSourceDoesNotBlock_data();
+    void hiddenCodeWithdrawnFromItsSourceDoesNotBlock();
+    void codesAreWrittenAsTheirTablesSpellThem_data();
+    void codesAreWrittenAsTheirTablesSpellThem();
+    void textThatIsNotUtf8CanBeSaved();
 };
 
 namespace {
@@ -74,7 +86,7 @@ void TestExtraDataSave::firstSaveInsertsThenUpdates() {
     QVERIFY(again.EsExistente);
     QVERIFY(!again.EsNuevo);
     QCOMPARE(Box(again, 2)->text(), QStringLiteral("Mitre"));
-    QCOMPARE(Box(again, 18)->text(), QStringLiteral("1500.5"));
+    QCOMPARE(Box(again, 18)->text(), QStringLiteral("1.500,50"));
     QCOMPARE(again.lblDetalle[5]->text(), QStringLiteral("Minorista"));
     Type(Box(again, 2), QStringLiteral("Sarmiento"));
     Save(again);
@@ -163,20 +175,38 @@ void TestExtraDataSave::deleteRemovesOnlyTheRowOnDisplay() {
     QVERIFY(f.hasRow(code));
     const auto asked = f.dialogs().messages();
     QCOMPARE(asked.size(), 1);
-    QCOMPARE(asked[0].message.text, QStringLiteral("Confirma la baja de este registro?"));
+    // The question names the account whose data goes.
+    QCOMPARE(asked[0].message.text,
+             QStringLiteral("Confirma la baja de este registro?\r\n\r\nDatos adicionales de la "
+                            "cuenta 110301003 Distribuidora Norte S.R.L."));
     QCOMPARE(asked[0].message.title, QStringLiteral("Atención!"));
     QCOMPARE(asked[0].message.buttons, MsgButtons::YesNo);
     QCOMPARE(asked[0].message.defaultButton, MsgAnswer::No);
+    QCOMPARE(f.screen(), &s);
 
     f.dialogs().answerMessage(MsgAnswer::Yes);
     s.ActBar1_Click(QStringLiteral("borrar"));
     QVERIFY(!f.hasRow(code));
     QCOMPARE(f.rows(), 2);
     QVERIFY(f.hasRow(QStringLiteral("110301002")));
+    QVERIFY(f.hasRow(QStringLiteral("210101002")));
+    // Its account is gone: the screen closes, so no second delete can reach
+    // another account's row.
+    QVERIFY(!f.screen());
+    QCOMPARE(f.dialogs().messages().size(), 2);
+}
+
+// An account without additional data has nothing to delete: no other row is.
+void TestExtraDataSave::deleteWithoutDataDeletesNothing() {
+    ExtraDataFixture f;
+    ExtraDataScreen& s = f.open(QStringLiteral("110301004"));
+    f.dialogs().answerMessage(MsgAnswer::Yes);
+    s.ActBar1_Click(QStringLiteral("BORRAR"));
+    QCOMPARE(f.rows(), 3);
+    QCOMPARE(f.messageTexts(), QStringList{QStringLiteral(
+                                   "La cuenta 110301004 no tiene datos adicionales grabados.")});
     QCOMPARE(f.screen(), &s);
-    QVERIFY(!s.NavBar1->isHidden());
-    QVERIFY(!Box(s, 2)->isEnabled());
-    QVERIFY(s.EsExistente);
+    QVERIFY(s.EsNuevo);
 }
 
 // Another operator changed the row since it was shown: the save is refused,
@@ -190,9 +220,10 @@ void TestExtraDataSave::rowChangedByAnotherOperatorIsRefused() {
     ExtraDataFixture f(kind);
     const QString code = QStringLiteral("110301002");
     ExtraDataScreen& s = f.open(code);
-    f.db().execute(
-        QStringLiteral("UPDATE MA_CUENTASADIC SET CONTACTO = 'Otro operador' WHERE CODIGO = ?"),
-        {code});
+    // The other operator's save stamps the row, as every save does.
+    f.db().execute(QStringLiteral("UPDATE MA_CUENTASADIC SET CONTACTO = 'Otro operador', "
+                                  "fechahora_modificacion = ? WHERE CODIGO = ?"),
+                   {QDateTime::currentDateTime().addSecs(-60), code});
     Type(Box(s, 2), QStringLiteral("Nueva calle"));
     Save(s);
 
@@ -203,6 +234,207 @@ void TestExtraDataSave::rowChangedByAnotherOperatorIsRefused() {
     QCOMPARE(Box(s, 2)->text(), QStringLiteral("Nueva calle"));
     QCOMPARE(Text(f.column(code, "CONTACTO")), QStringLiteral("Otro operador"));
     QCOMPARE(Text(f.column(code, "CALLE")), QStringLiteral("Av. Colón"));
+}
+
+// A stored amount is shown in the operator's form and, left alone, kept
+// whole by a save that changed another box, whatever its decimals (a NUMERIC
+// column of SQLite keeps every decimal it was given).
+void TestExtraDataSave::storedAmountSurvivesASaveOfAnotherBox_data() {
+    QTest::addColumn<TestDb::Kind>("kind");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("shown");
+    for (const auto& [kind, name] : ExtraDataFixture::kinds()) {
+        QTest::addRow("%s: millions", name) << kind << "1234567.89"
+                                            << "1.234.567,89";
+        QTest::addRow("%s: round", name) << kind << "500000"
+                                         << "500.000,00";
+        QTest::addRow("%s: thousand with decimals", name) << kind << "1500.5"
+                                                          << "1.500,50";
+    }
+    QTest::addRow("sqlite: more decimals than the column") << TestDb::Kind::Sqlite << "2.125"
+                                                           << "2,125";
+    QTest::addRow("sqlite: thousands and three decimals") << TestDb::Kind::Sqlite << "1234.567"
+                                                          << "1.234,567";
+}
+
+void TestExtraDataSave::storedAmountSurvivesASaveOfAnotherBox() {
+    EXTRA_FETCH_KIND(kind);
+    QFETCH(QString, stored);
+    QFETCH(QString, shown);
+    ExtraDataFixture f(kind);
+    const QString code = QStringLiteral("110301002");
+    f.db().execute(QStringLiteral("UPDATE MA_CUENTASADIC SET LIMITE_CREDITO = ? WHERE CODIGO = ?"),
+                   {stored.toDouble(), code});
+    ExtraDataScreen& s = f.open(code);
+    QCOMPARE(Box(s, 18)->text(), shown);
+    Type(Box(s, 10), QStringLiteral("4555-1234"));
+    Save(s);
+    QCOMPARE(f.messageTexts().join(u'|'), QString());
+    QVERIFY(!f.screen());
+    QCOMPARE(Text(f.column(code, "TELEFONO")), QStringLiteral("4555-1234"));
+    QCOMPARE(f.column(code, "LIMITE_CREDITO").toDouble(), stored.toDouble());
+
+    ExtraDataScreen& again = f.open(code);
+    QCOMPARE(Box(again, 18)->text(), shown);
+}
+
+// What the operator types is read the Argentine way, shown so once the box is
+// left, stored exactly and shown so again after reopening; anything else is
+// refused with the conversion message naming the box, and nothing is saved.
+void TestExtraDataSave::typedAmountIsReadTheArgentineWay_data() {
+    QTest::addColumn<TestDb::Kind>("kind");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown"); // "" when refused
+    QTest::addColumn<double>("stored");
+    for (const auto& [kind, name] : ExtraDataFixture::kinds()) {
+        QTest::addRow("%s: grouped with decimals", name) << kind << "1.234.567,89"
+                                                         << "1.234.567,89" << 1234567.89;
+        QTest::addRow("%s: comma before three digits", name) << kind << "2,5"
+                                                             << "2,50" << 2.5;
+        QTest::addRow("%s: thousands", name) << kind << "1.500"
+                                             << "1.500,00" << 1500.0;
+        QTest::addRow("%s: plain", name) << kind << "1500"
+                                         << "1.500,00" << 1500.0;
+        QTest::addRow("%s: point decimal", name) << kind << "0.5"
+                                                 << "" << 0.0;
+        QTest::addRow("%s: point decimal after a comma group", name) << kind << "1,500.50"
+                                                                     << "" << 0.0;
+        QTest::addRow("%s: more decimals than the column", name) << kind << "2,125"
+                                                                 << "" << 0.0;
+    }
+}
+
+void TestExtraDataSave::typedAmountIsReadTheArgentineWay() {
+    EXTRA_FETCH_KIND(kind);
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QFETCH(double, stored);
+    ExtraDataFixture f(kind);
+    const QString code = QStringLiteral("110301002");
+    ExtraDataScreen& s = f.open(code);
+    s.SSTab1->setCurrentIndex(1);
+    Type(Box(s, 18), typed);
+    QTest::keyClick(Box(s, 18), Qt::Key_Tab);
+    if (shown.isEmpty()) {
+        const auto messages = f.dialogs().messages();
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages[0].message.title, QStringLiteral("Error en conversion de datos"));
+        QVERIFY(messages[0].message.text.endsWith(QStringLiteral("En el campo: /LIMITE_CREDITO")));
+        QCOMPARE(QApplication::focusWidget(), Box(s, 18));
+        QCOMPARE(Box(s, 18)->text(), typed);
+        f.dialogs().clear();
+        Save(s);
+        QCOMPARE(f.dialogs().messages().size(), 1);
+        QCOMPARE(f.screen(), &s);
+        QCOMPARE(f.column(code, "LIMITE_CREDITO").toDouble(), 1500000.0);
+        return;
+    }
+    QCOMPARE(f.messageTexts().join(u'|'), QString());
+    QCOMPARE(Box(s, 18)->text(), shown);
+    Save(s);
+    QCOMPARE(f.messageTexts().join(u'|'), QString());
+    QVERIFY(!f.screen());
+    QCOMPARE(f.column(code, "LIMITE_CREDITO").toDouble(), stored);
+    ExtraDataScreen& again = f.open(code);
+    QCOMPARE(Box(again, 18)->text(), shown);
+}
+
+void TestExtraDataSave::keypadDecimalKeyTypesAComma() {
+    ExtraDataFixture f;
+    ExtraDataScreen& s = f.open(QStringLiteral("110301002"));
+    s.SSTab1->setCurrentIndex(1);
+    Type(Box(s, 18), QStringLiteral("12"));
+    QTest::keyClick(Box(s, 18), Qt::Key_Period, Qt::KeypadModifier);
+    QTest::keyClick(Box(s, 18), Qt::Key_5);
+    QCOMPARE(Box(s, 18)->text(), QStringLiteral("12,5"));
+    // Elsewhere a point stays a point.
+    Type(Box(s, 2), QStringLiteral("Av"));
+    QTest::keyClick(Box(s, 2), Qt::Key_Period, Qt::KeypadModifier);
+    QCOMPARE(Box(s, 2)->text(), QStringLiteral("Av."));
+}
+
+// A coded box the view hides is not checked: its stored code withdrawn from
+// its source does not block the save; it is written Null as before.
+void TestExtraDataSave::hiddenCodeWithdrawnFromItsSourceDoesNotBlock_data() {
+    ExtraDataFixture::kindRows();
+}
+
+void TestExtraDataSave::hiddenCodeWithdrawnFromItsSourceDoesNotBlock() {
+    EXTRA_FETCH_KIND(kind);
+    ExtraDataFixture f(kind);
+    const QString code = QStringLiteral("210101002");
+    f.db().execute(QStringLiteral(
+        "DELETE FROM TA_VISTAS WHERE NOMBRE = 'PROVEEDORES' AND Campo <> 'Condición de Compra "
+        "Venta'"));
+    f.db().execute(QStringLiteral("UPDATE MA_CUENTASADIC SET IDCATEGORIA = 'ZZZ' WHERE CODIGO = ?"),
+                   {code});
+    ExtraDataScreen& s = f.open(code);
+    QVERIFY(ExtraDataScreen::OcultaPorVista(Box(s, 19)));
+    Type(Box(s, 10), QStringLiteral("4555-0000"));
+    Save(s);
+    QCOMPARE(f.messageTexts().join(u'|'), QString());
+    QVERIFY(!f.screen());
+    QCOMPARE(Text(f.column(code, "TELEFONO")), QStringLiteral("4555-0000"));
+    QVERIFY(f.column(code, "IDCATEGORIA").isNull());
+}
+
+// Codes are written as their tables spell them: a saved account joins to the
+// descriptions of its document type, condition and category.
+void TestExtraDataSave::codesAreWrittenAsTheirTablesSpellThem_data() {
+    ExtraDataFixture::kindRows();
+}
+
+void TestExtraDataSave::codesAreWrittenAsTheirTablesSpellThem() {
+    EXTRA_FETCH_KIND(kind);
+    ExtraDataFixture f(kind);
+    const QString code = QStringLiteral("210101002");
+    ExtraDataScreen& s = f.open(code);
+    Type(Box(s, 11), QStringLiteral("80"));
+    s.SSTab1->setCurrentIndex(1);
+    Type(Box(s, 17), QStringLiteral("CC"));
+    Type(Box(s, 19), QStringLiteral("MIN"));
+    Save(s);
+    QCOMPARE(f.messageTexts().join(u'|'), QString());
+    QVERIFY(!f.screen());
+    QCOMPARE(f.column(code, "DOCUMENTO_TIPO").toString(), QStringLiteral("80"));
+    QCOMPARE(f.column(code, "IDCOND_Cpra_Vta").toString(), QStringLiteral("CC"));
+    QCOMPARE(f.column(code, "IDCATEGORIA").toString(), QStringLiteral("MIN"));
+    const QVariant joined = f.db().scalar(
+        QStringLiteral("SELECT COUNT(*) FROM MA_CUENTASADIC a "
+                       "JOIN TA_TIPODOCUMENTO d ON d.CODIGO = a.DOCUMENTO_TIPO "
+                       "JOIN V_TA_CPRA_VTA c ON c.IDCOND_Cpra_Vta = a.IDCOND_Cpra_Vta "
+                       "JOIN V_TA_CATEGORIA g ON g.IDCATEGORIA = a.IDCATEGORIA "
+                       "WHERE a.CODIGO = ?"),
+        {code});
+    QCOMPARE(joined.toInt(), 1);
+}
+
+// A SQLite text that is not UTF-8 reads back otherwise than it is stored; the
+// row can still be saved, whether that box was changed or not, and deleted.
+void TestExtraDataSave::textThatIsNotUtf8CanBeSaved() {
+    ExtraDataFixture f;
+    const QString code = QStringLiteral("110301002");
+    f.db().execute(QStringLiteral("UPDATE MA_CUENTASADIC SET CONTACTO = CAST(X'4AE96E' AS TEXT), "
+                                  "OBSERVACIONES = CAST(X'B0' AS TEXT) WHERE CODIGO = ?"),
+                   {code});
+    ExtraDataScreen& s = f.open(code);
+    Type(Box(s, 2), QStringLiteral("Sarmiento"));
+    Save(s);
+    QCOMPARE(f.messageTexts().join(u'|'), QString());
+    QVERIFY(!f.screen());
+    QCOMPARE(Text(f.column(code, "CALLE")), QStringLiteral("Sarmiento"));
+
+    ExtraDataScreen& again = f.open(code);
+    Type(Box(again, 1), QStringLiteral("Juan"));
+    Save(again);
+    QCOMPARE(f.messageTexts().join(u'|'), QString());
+    QVERIFY(!f.screen());
+    QCOMPARE(Text(f.column(code, "CONTACTO")), QStringLiteral("Juan"));
+
+    ExtraDataScreen& last = f.open(code);
+    f.dialogs().answerMessage(MsgAnswer::Yes);
+    last.ActBar1_Click(QStringLiteral("BORRAR"));
+    QVERIFY(!f.hasRow(code));
 }
 
 QTEST_MAIN(TestExtraDataSave)

@@ -28,7 +28,8 @@ private slots:
     void lookupsFillTheBox();
     void rightButtonRunsTheLookup();
     void accountLookupOffersTheRanges();
-    void cancelWritesNothing();
+    void leavingWithChangesAsks_data();
+    void leavingWithChangesAsks();
     void sheetListsCustomColumns();
     void navigationShowsForReading();
 };
@@ -77,7 +78,7 @@ void TestExtraDataScreen::loadAccountWithRow() {
     QCOMPARE(Box(s, 2)->text(), QStringLiteral("Av. Colón"));
     QCOMPARE(Box(s, 12)->text(), QStringLiteral("30-71234567-4"));
     QCOMPARE(Box(s, 16)->text(), QStringLiteral("compras@surmercados.com.ar"));
-    QCOMPARE(Box(s, 18)->text(), QStringLiteral("1500000"));
+    QCOMPARE(Box(s, 18)->text(), QStringLiteral("1.500.000,00"));
     QCOMPARE(s.lblDetalle[0]->text(), QStringLiteral("Córdoba"));
     QCOMPARE(s.lblDetalle[1]->text(), QStringLiteral("Argentina"));
     QCOMPARE(s.lblDetalle[2]->text(), QStringLiteral("C.U.I.T."));
@@ -251,7 +252,7 @@ void TestExtraDataScreen::rightButtonRunsTheLookup() {
 }
 
 // The code box's lookup offers the accounts inside some range; with no range
-// at all its condition is empty and every account is offered.
+// at all no account takes additional data, and none is offered.
 void TestExtraDataScreen::accountLookupOffersTheRanges() {
     ExtraDataFixture f;
     ExtraDataScreen& s = f.open(QStringLiteral("110301004"));
@@ -270,21 +271,66 @@ void TestExtraDataScreen::accountLookupOffersTheRanges() {
     QVERIFY(inRanges.contains(QStringLiteral("110402003")));
     QVERIFY(!inRanges.contains(QStringLiteral("110101001")));
     f.db().execute(QStringLiteral("DELETE FROM TA_RANGOS_DATOS_ADIC"));
-    const QStringList all = offered();
-    QVERIFY(all.contains(QStringLiteral("110101001")));
-    QCOMPARE(all.size(), f.db().scalar(QStringLiteral("SELECT COUNT(*) FROM MA_CUENTAS")).toInt());
+    QCOMPARE(offered(), QStringList());
     QCOMPARE(s.txtFields[0]->text(), QStringLiteral("110301004"));
 }
 
-void TestExtraDataScreen::cancelWritesNothing() {
+// Every way out asks before typed data is dropped: No keeps the screen and
+// what was typed, Yes leaves and writes nothing. Nothing typed, nothing asked.
+void TestExtraDataScreen::leavingWithChangesAsks_data() {
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<bool>("typed");
+    QTest::addColumn<int>("answer");
+    for (const char* way : {"cancelar", "CERRAR", "window"}) {
+        QTest::addRow("%s, nothing typed", way) << way << false << int(MsgAnswer::Yes);
+        QTest::addRow("%s, typed, No", way) << way << true << int(MsgAnswer::No);
+        QTest::addRow("%s, typed, Yes", way) << way << true << int(MsgAnswer::Yes);
+    }
+    QTest::addRow("grid value typed, No") << "grid" << true << int(MsgAnswer::No);
+}
+
+void TestExtraDataScreen::leavingWithChangesAsks() {
+    QFETCH(QString, way);
+    QFETCH(bool, typed);
+    QFETCH(int, answer);
     ExtraDataFixture f;
-    ExtraDataScreen& s = f.open(QStringLiteral("110301002"));
-    Type(Box(s, 2), QStringLiteral("Otra calle"));
-    s.ActBar1_Click(QStringLiteral("cancelar")); // any case
-    QVERIFY(!f.screen());
-    QCOMPARE(f.column(QStringLiteral("110301002"), "CALLE").toString(),
-             QStringLiteral("Av. Colón"));
-    QVERIFY(f.column(QStringLiteral("110301002"), "fechahora_modificacion").isNull());
+    const QString code = QStringLiteral("110301002");
+    ExtraDataScreen& s = f.open(code);
+    if (typed && way == QLatin1String("grid")) {
+        s.SSTab1->setCurrentIndex(2);
+        s.MSFlexGrid1->setFocus();
+        s.MSFlexGrid1->setCell(1, 1);
+        QTest::sendKeyEvent(QTest::Click, s.MSFlexGrid1, Qt::Key_unknown, QStringLiteral("X"),
+                            Qt::NoModifier);
+        QTest::keyClick(s.TxtEdit, Qt::Key_Return);
+    } else if (typed) {
+        Type(Box(s, 2), QStringLiteral("Otra calle"));
+    }
+    f.dialogs().answerMessage(MsgAnswer(answer));
+    if (way == QLatin1String("window") || way == QLatin1String("grid"))
+        s.close();
+    else
+        s.ActBar1_Click(way);
+
+    const auto asked = f.dialogs().messages();
+    QCOMPARE(asked.size(), typed ? 1 : 0);
+    if (typed) {
+        QCOMPARE(asked[0].message.text,
+                 QStringLiteral("¿Está seguro de abandonar la carga de datos?"));
+        QCOMPARE(asked[0].message.title, QStringLiteral("Atención!!!"));
+        QCOMPARE(asked[0].message.buttons, MsgButtons::YesNo);
+        QCOMPARE(asked[0].message.defaultButton, MsgAnswer::No);
+    }
+    if (typed && answer == int(MsgAnswer::No)) {
+        QCOMPARE(f.screen(), &s);
+        QVERIFY(s.isVisible());
+        if (way != QLatin1String("grid"))
+            QCOMPARE(Box(s, 2)->text(), QStringLiteral("Otra calle"));
+    } else {
+        QVERIFY(!f.screen());
+    }
+    QCOMPARE(f.column(code, "CALLE").toString(), QStringLiteral("Av. Colón"));
+    QVERIFY(f.column(code, "fechahora_modificacion").isNull());
 }
 
 void TestExtraDataScreen::sheetListsCustomColumns() {

@@ -116,8 +116,8 @@ void TestErrorReporter::stepsFollowTheAnswer() {
     QCOMPARE(dialogs.calls[0].procedure, QStringLiteral("Proc"));
 }
 
-// Amounts typed with either separator; an unreadable one is refused, never
-// guessed (0 or a thousandth of what was meant would be stored silently).
+// Amounts typed the Argentine way; anything else is refused, never guessed
+// (0 or a thousand times what was meant would be stored silently).
 void TestErrorReporter::textToMoney_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("readable");
@@ -129,35 +129,30 @@ void TestErrorReporter::textToMoney_data() {
         QTest::newRow(name) << QString::fromUtf8(text) << false << 0.0;
     };
     ok("grouped, comma decimal", "1.500,50", 1500.5);
-    ok("grouped, point decimal", "1,500.50", 1500.5);
     ok("point thousands alone", "1.500", 1500.0);
-    ok("comma thousands alone", "1,500", 1500.0);
     ok("comma decimal", "1234,56", 1234.56);
-    ok("point decimal", "1234.56", 1234.56);
-    ok("one decimal", "1,5", 1.5);
-    ok("four decimals", "1.2345", 1.2345);
-    ok("several point groups", "1.234.567", 1234567.0);
-    ok("several comma groups", "1,234,567", 1234567.0);
+    ok("comma before three digits is decimal", "2,125", 2.125);
     ok("several groups and decimals", "1.234.567,5", 1234567.5);
     ok("zero then three decimals", "0,125", 0.125);
-    ok("no whole part", ".125", 0.125);
-    ok("negative", "-12", -12.0);
+    ok("no whole part", ",125", 0.125);
     ok("negative grouped", "-1.500", -1500.0);
-    ok("negative with decimals", "-0,5", -0.5);
     ok("plus sign", "+7", 7.0);
-    ok("trailing separator", "12.", 12.0);
-    ok("blanks around and inside", "  1 234,50 ", 1234.5);
+    ok("blanks around", "  1.234,50 ", 1234.5);
     ok("blank", "   ", 0.0);
     ok("empty", "", 0.0);
-    ok("database decimals", "0.000001", 0.000001);
+    refused("point decimal", "0.5");
+    refused("point decimal after four digits", "1234.56");
+    refused("point then comma groups", "1,500.50");
     refused("letters", "abc");
     refused("number then letters", "12abc");
     refused("sign alone", "-");
     refused("separator alone", ",");
+    refused("trailing separator", "12,");
     refused("group of two", "1.50.000");
     refused("first group too long", "1500.000,5");
     refused("two decimal separators", "1.500,5,5");
     refused("group after the decimals", "1,5.000");
+    refused("blank inside", "1 234,50");
     refused("exponent", "1e5");
 }
 
@@ -224,12 +219,11 @@ void TestErrorReporter::textHelpers() {
     QCOMPARE(reporter.NullToEmpty(QVariant()), QString());
     QCOMPARE(reporter.NullToEmpty(QVariant(QMetaType::fromType<QString>())), QString());
     QCOMPARE(reporter.NullToEmpty(QVariant(12)), QStringLiteral("12"));
-    // Amounts read from the database as floating point keep plain decimals,
-    // so that TextToMoney reads them back.
+    // Amounts read from the database as floating point keep plain decimals
+    // (no exponent), the form a machine reader takes.
     QCOMPARE(reporter.NullToEmpty(QVariant(500000.0)), QStringLiteral("500000"));
     QCOMPARE(reporter.NullToEmpty(QVariant(-2350000.5)), QStringLiteral("-2350000.5"));
     QCOMPARE(reporter.NullToEmpty(QVariant(0.000001)), QStringLiteral("0.000001"));
-    QCOMPARE(reporter.TextToMoney(reporter.NullToEmpty(QVariant(1e6))), 1e6);
     QCOMPARE(reporter.ReplaceText(QStringLiteral("1-1-01-01"), QStringLiteral("-")),
              QStringLiteral("110101"));
     QCOMPARE(

@@ -146,7 +146,7 @@ void TestFieldTools::filterKey() {
 
 void TestFieldTools::decimalSeparatorIsThePoint() {
     // Amounts are read with the point as their only decimal separator.
-    QCOMPARE(FieldTools::instance().DecimalSeparator(), QChar(u'.'));
+    QCOMPARE(FieldTools::instance().DecimalSeparator(), QChar(u','));
 }
 
 QTEST_MAIN(TestFieldTools)
