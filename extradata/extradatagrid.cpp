@@ -49,7 +49,9 @@ void ExtraDataScreen::AsignarPersonalizados(Grid* grid, RecordSet& Lrcs) {
                 const bool numerico =
                     session.IsNumericTypeA(campo.type) || session.IsNumericTypeB(campo.type);
                 FilasNumericas.push_back(numerico);
-                FilasEditables.push_back(numerico || session.IsTextType(campo.type));
+                // A flag or bytes cannot be typed back as they are stored.
+                FilasEditables.push_back(campo.type != QMetaType::Bool &&
+                                         campo.type != QMetaType::QByteArray);
                 if (enFila)
                     grid->setText(fila, 1,
                                   ExtraDataRules::ValorDeGrilla(Lrcs.value(campo.name), numerico));

@@ -74,8 +74,8 @@ public:
     // Per grid row: whether its custom column holds numbers (the decimal
     // separator rule of the cell editor applies only to those).
     std::vector<bool> FilasNumericas;
-    // Per grid row: whether the grid edits its custom column (text and
-    // numbers); a column of another type is shown and kept as stored.
+    // Per grid row: whether the grid edits its custom column (not a flag nor
+    // bytes); a column it does not edit is shown and kept as stored.
     std::vector<bool> FilasEditables;
     // What the boxes and the grid's values showed once the account was
     // loaded: a save writes only what differs, and leaving asks when
