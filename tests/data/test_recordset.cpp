@@ -57,6 +57,7 @@ private slots:
     void tableNamedInAnyCaseIsUpdatable_data() { addKindRows(); }
     void tableNamedInAnyCaseIsUpdatable();
     void serverPrecisionTimestampsCompare();
+    void valuesReadBackOtherwiseAreWritten();
 };
 
 void TestRecordSet::movesAndEnds() {
@@ -496,6 +497,36 @@ void TestRecordSet::serverPrecisionTimestampsCompare() {
         rs.deleteRow();
         QCOMPARE(c.scalar(QStringLiteral("SELECT COUNT(*) FROM parent")).toInt(), 0);
     }
+}
+
+// SQLite texts that are not UTF-8 read back otherwise than they are stored,
+// so the values read never match them: the row is written and deleted all
+// the same while nobody changed it, and a real change is still refused.
+void TestRecordSet::valuesReadBackOtherwiseAreWritten() {
+    FreshDb f(Kind::Sqlite);
+    f.createTables();
+    Connection& c = f.db();
+    addParents(c, 2);
+    c.execute(QStringLiteral("UPDATE parent SET note = CAST(X'4AE96E' AS TEXT), "
+                             "name = CAST(X'B0' AS TEXT)"));
+    RecordSet rs;
+    rs.open(c, allParents, {}, RecordSet::Mode::Updatable);
+    rs.setValue(QStringLiteral("note"), QStringLiteral("legible"));
+    rs.update();
+    QCOMPARE(c.scalar(QStringLiteral("SELECT note FROM parent WHERE code = 'P1'")).toString(),
+             QStringLiteral("legible"));
+
+    rs.moveNext();
+    Connection& other = f.another();
+    other.execute(QStringLiteral("UPDATE parent SET note = CAST(X'4BE96E' AS TEXT) "
+                                 "WHERE code = 'P2'"));
+    rs.setValue(QStringLiteral("note"), QStringLiteral("mine"));
+    KT_EXPECT_ERROR(DataError::ChangedByOther, rs.update());
+    QVERIFY(!c.inTransaction());
+
+    rs.moveFirst();
+    rs.deleteRow();
+    QCOMPARE(c.scalar(QStringLiteral("SELECT COUNT(*) FROM parent")).toInt(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestRecordSet)
