@@ -21,6 +21,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QTabWidget>
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -103,7 +104,13 @@ ExtraDataScreen::ExtraDataScreen(QWidget* parent) : QWidget(parent, Qt::Window) 
     ConectarEventos();
 }
 
-ExtraDataScreen::~ExtraDataScreen() = default;
+ExtraDataScreen::~ExtraDataScreen() {
+    // The boxes outlive this part of the screen: their last focus change
+    // must not reach it.
+    for (FieldBox* box : txtFields)
+        if (box)
+            box->removeEventFilter(this);
+}
 
 ExtraDataScreen* ExtraDataScreen::Abierta() {
     return OpenScreen<ExtraDataScreen>();
@@ -470,7 +477,16 @@ void ExtraDataScreen::Rangos_Adicionales(QString& condicion, QVariantList& binds
 // The numeric keypad's decimal key types the decimal comma into an amount box,
 // whatever the keyboard layout makes of it.
 bool ExtraDataScreen::eventFilter(QObject* watched, QEvent* e) {
-    if (e->type() == QEvent::KeyPress) {
+    if (e->type() == QEvent::FocusOut) {
+        // Left by a click elsewhere too: the amount shows how it was read. An
+        // unreadable one stays as typed, for the check to name.
+        auto* box = qobject_cast<FieldBox*>(watched);
+        if (box && box->property("importe").toBool()) {
+            const auto it = std::find(txtFields.begin(), txtFields.end(), box);
+            if (it != txtFields.end())
+                ReescribirImporte(int(it - txtFields.begin()), false);
+        }
+    } else if (e->type() == QEvent::KeyPress) {
         auto* box = qobject_cast<FieldBox*>(watched);
         const auto* key = static_cast<QKeyEvent*>(e);
         if (box && box->property("importe").toBool() && (key->modifiers() & Qt::KeypadModifier) &&

@@ -120,8 +120,9 @@ private:
     QChar TxtEdit_KeyPress(QChar ch);
     void TomarCargados();
     // The amount box of index shows its value again in the operator's form;
-    // false, with the conversion message shown, when it cannot be read.
-    bool ReescribirImporte(int index);
+    // false when it cannot be read, with the conversion message shown when
+    // avisar.
+    bool ReescribirImporte(int index, bool avisar = true);
     void Borrar();
     bool descargada_ = false;
 };

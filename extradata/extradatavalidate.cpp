@@ -182,7 +182,7 @@ void ExtraDataScreen::ConsultarCampo() {
     Campo_valida(IndiceCampo, box);
 }
 
-bool ExtraDataScreen::ReescribirImporte(int index) {
+bool ExtraDataScreen::ReescribirImporte(int index, bool avisar) {
     FieldBox* const box = txtFields.at(size_t(index));
     const QString text = box->text();
     if (text.trimmed().isEmpty())
@@ -198,8 +198,10 @@ bool ExtraDataScreen::ReescribirImporte(int index) {
         box->setText(AmountText::show(importe, info.scale >= 0 ? info.scale : 2));
         return true;
     } catch (const DataError&) {
-        MsgBox(ExtraDataRules::MensajeConversion(box->tag(), box->dataField()), MsgIcon::Critical,
-               MsgButtons::Ok, QStringLiteral("Error en conversion de datos"));
+        if (avisar)
+            MsgBox(ExtraDataRules::MensajeConversion(box->tag(), box->dataField()),
+                   MsgIcon::Critical, MsgButtons::Ok,
+                   QStringLiteral("Error en conversion de datos"));
         return false;
     }
 }

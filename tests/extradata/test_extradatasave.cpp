@@ -30,7 +30,7 @@ private slots:
     void storedAmountSurvivesASaveOfAnotherBox();
     void typedAmountIsReadTheArgentineWay_data();
     void typedAmountIsReadTheArgentineWay();
-    void keypadDecimalKeyTypesAComma();
+    void amountBoxTakesTheKeypadCommaAndShowsHowItWasRead();
     void deleteWithoutDataDeletesNothing();
     void hiddenCodeWithdrawnFromItsSourceDoesNotBlock_data();
     void hiddenCodeWithdrawnFromItsSourceDoesNotBlock();
@@ -339,7 +339,7 @@ void TestExtraDataSave::typedAmountIsReadTheArgentineWay() {
     QCOMPARE(Box(again, 18)->text(), shown);
 }
 
-void TestExtraDataSave::keypadDecimalKeyTypesAComma() {
+void TestExtraDataSave::amountBoxTakesTheKeypadCommaAndShowsHowItWasRead() {
     ExtraDataFixture f;
     ExtraDataScreen& s = f.open(QStringLiteral("110301002"));
     s.SSTab1->setCurrentIndex(1);
@@ -347,7 +347,12 @@ void TestExtraDataSave::keypadDecimalKeyTypesAComma() {
     QTest::keyClick(Box(s, 18), Qt::Key_Period, Qt::KeypadModifier);
     QTest::keyClick(Box(s, 18), Qt::Key_5);
     QCOMPARE(Box(s, 18)->text(), QStringLiteral("12,5"));
+    // Left by a click elsewhere, it shows how it was read.
+    QTest::mouseClick(Box(s, 17), Qt::LeftButton);
+    QCOMPARE(Box(s, 18)->text(), QStringLiteral("12,50"));
+    QVERIFY(f.dialogs().calls.isEmpty());
     // Elsewhere a point stays a point.
+    s.SSTab1->setCurrentIndex(0);
     Type(Box(s, 2), QStringLiteral("Av"));
     QTest::keyClick(Box(s, 2), Qt::Key_Period, Qt::KeypadModifier);
     QCOMPARE(Box(s, 2)->text(), QStringLiteral("Av."));
