@@ -254,6 +254,13 @@ bool CostCentreScreen::CerrarEditor() {
     if (!FGCCosto->editorVisible())
         return true;
     FieldBox* box = BrwTxt[0];
+    // The box holds the focus while its message shows: closing the message
+    // gives the focus back to it, not to the grid, which would check again.
+    if (!box->hasFocus()) {
+        cerrandoEditor_ = true;
+        box->setFocus();
+        cerrandoEditor_ = false;
+    }
     ValidarDato(box, 0, true);
     if (HayError) {
         box->setFocus();
