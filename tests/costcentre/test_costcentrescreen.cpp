@@ -281,8 +281,27 @@ void TestCostCentreScreen::refusedCellKeepsTheBoxOpen() {
 // The edit box closed by a click elsewhere on the grid runs Enter's check:
 // a refused text keeps the box open on its cell with the message, an
 // accepted one goes into the line, so the grid never shows what is not saved.
+namespace {
+// Scripted dialogs that give the focus back as a closing message box does:
+// to the control that had it when the message showed.
+class FocusRestoringDialogs : public ScriptedDialogs {
+public:
+    MsgAnswer message(const Message& m) override {
+        QWidget* focused = QApplication::focusWidget();
+        const MsgAnswer answer = ScriptedDialogs::message(m);
+        if (focused && calls.size() < 5) { // a loop shows as five messages
+            focused->clearFocus();
+            focused->setFocus(Qt::ActiveWindowFocusReason);
+        }
+        return answer;
+    }
+};
+} // namespace
+
 void TestCostCentreScreen::clickElsewhereChecksTheBox() {
     CostCentreFixture f;
+    auto* dialogs = new FocusRestoringDialogs;
+    Dialogs::install(std::unique_ptr<Dialogs>(dialogs));
     CostCentreScreen& s = f.open(QStringLiteral("510101"));
     Accept(s, QStringLiteral("510101"));
     Enter(s, QStringLiteral("ADMN"));
@@ -294,8 +313,8 @@ void TestCostCentreScreen::clickElsewhereChecksTheBox() {
                           s.FGCCosto->cellRect(row, col).center());
     };
     clickCell(5, 1);
-    QCOMPARE(f.dialogs().messages().size(), 1);
-    QCOMPARE(f.dialogs().messages().at(0).message.text, Distribucion::M4);
+    QCOMPARE(dialogs->messages().size(), 1);
+    QCOMPARE(dialogs->messages().at(0).message.text, Distribucion::M4);
     QVERIFY(s.FGCCosto->editorVisible());
     QCOMPARE(Editor(s)->text(), QStringLiteral("B2"));
     QCOMPARE(s.FGCCosto->row(), 2);
@@ -306,9 +325,9 @@ void TestCostCentreScreen::clickElsewhereChecksTheBox() {
     // Mended and left by a click: in the line and in the cell.
     Editor(s)->clear();
     QTest::keyClicks(Editor(s), QStringLiteral("prod"));
-    f.dialogs().clear();
+    dialogs->clear();
     clickCell(1, 3);
-    QVERIFY(f.dialogs().messages().isEmpty());
+    QVERIFY(dialogs->messages().isEmpty());
     QVERIFY(!s.FGCCosto->editorVisible());
     QCOMPARE(Row(s, 2), (QStringList{"2", "PROD", "Producción", ""}));
     QCOMPARE(s.FGCCosto->row(), 1);
@@ -318,8 +337,8 @@ void TestCostCentreScreen::clickElsewhereChecksTheBox() {
     s.FGCCosto->setCell(2, 3);
     Type(QStringLiteral("60"));
     clickCell(3, 1);
-    QCOMPARE(f.dialogs().messages().size(), 1);
-    QCOMPARE(f.dialogs().messages().at(0).message.text, Distribucion::M7);
+    QCOMPARE(dialogs->messages().size(), 1);
+    QCOMPARE(dialogs->messages().at(0).message.text, Distribucion::M7);
     QVERIFY(s.FGCCosto->editorVisible());
     Editor(s)->clear();
     QTest::keyClicks(Editor(s), QStringLiteral("50"));
