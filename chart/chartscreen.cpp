@@ -347,6 +347,11 @@ void ChartScreen::Form_Load() {
 void ChartScreen::Form_Unload() {
     if (descargada_)
         return;
+    // The program ends with this screen: every other open screen is closed
+    // through its own close first, and one that stays open (its question
+    // answered No, its texts refused) keeps the program running.
+    if (!CloseOtherWindows(this))
+        return;
     descargada_ = true;
     ErrorSteps steps(QStringLiteral("Unload"));
     const std::function<void()> pasos[] = {
@@ -377,6 +382,8 @@ void ChartScreen::closeEvent(QCloseEvent* e) {
     }
     e->accept();
     Form_Unload();
+    if (!descargada_)
+        e->ignore(); // another screen stayed open
 }
 
 // ---- reset and modes ----

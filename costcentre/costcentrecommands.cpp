@@ -53,6 +53,11 @@ void CostCentreScreen::ActBar1_Click(const QString& word) {
             if (HayError)
                 return;
             if (!movimientos) {
+                if (MsgBox(QStringLiteral("¿Confirma la baja de la distribución de la cuenta %1?")
+                               .arg(CuentaAceptada),
+                           MsgIcon::Exclamation, MsgButtons::YesNo, QStringLiteral("Atención!"),
+                           MsgAnswer::No) != MsgAnswer::Yes)
+                    return;
                 SoloBorrar = true;
                 Actualizar_Datos();
                 SoloBorrar = false;

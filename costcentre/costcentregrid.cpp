@@ -9,6 +9,7 @@
 #include "grid.h"
 #include "widgets.h"
 
+#include <QEvent>
 #include <QFontMetrics>
 #include <algorithm>
 
@@ -95,7 +96,9 @@ void CostCentreScreen::Brw_Propiedades(double columna) {
     const Columna& col = Columnas[size_t(c)];
     box->setDataField(col.Campo);
     box->setEnabled(col.Editable);
-    box->setMaxLength(col.Largo);
+    // What the operator types in "Porcentaje" has six characters at most;
+    // the column is drawn wider.
+    box->setMaxLength(c == UltimaColumna ? Linea::AnchoPorcentaje : col.Largo);
     box->setTag(col.Tabla);
 }
 
@@ -113,7 +116,11 @@ void CostCentreScreen::EditarCelda(int k) {
     // previous column's.
     Brw_Propiedades(col);
     const bool tecleado = k > 32 && tools.FilterKey(box, k) != 0;
-    box->setText(tecleado ? QString(QChar(char16_t(k))) : FGCCosto->text(FGCCosto->row(), col));
+    const QString celda = FGCCosto->text(FGCCosto->row(), col);
+    // A stored value opens whole, whatever its length: unchanged, it is kept.
+    if (!tecleado && celda.size() > box->maxLength())
+        box->setMaxLength(int(celda.size()));
+    box->setText(tecleado ? QString(QChar(char16_t(k))) : celda);
     box->setCursorPosition(int(box->text().size()));
     FGCCosto->showEditor();
     tools.FilterKey(box, k);
@@ -128,8 +135,10 @@ void CostCentreScreen::MSFlex_EditKeyCode(int key, int) {
             SiguienteCelda();
             break;
         case Qt::Key_Escape:
+            // The line never took a refused value: the cell shows it as it was.
             FGCCosto->closeEditor(false);
             FGCCosto->setFocus();
+            MostrarLinea(FGCCosto->row());
             break;
         case Qt::Key_Up:
             FGCCosto->setFocus();
@@ -150,7 +159,7 @@ void CostCentreScreen::MSFlex_EditKeyCode(int key, int) {
 // Enter: on to the next editable column of the row ("Porcentaje" only when
 // the line has a cost centre), else to "C. Costo" of the next row.
 void CostCentreScreen::SiguienteCelda() {
-    FGCCosto->setFocus(); // the grid takes the box's text as it gets the focus
+    FGCCosto->setFocus();
     int col = FGCCosto->col();
     if (col == UltimaColumna) {
         SiguienteFila();
@@ -218,23 +227,62 @@ void CostCentreScreen::FGCCosto_EnterCell() {
     MostrarLinea(FilaActual);
 }
 
+// The grid takes the focus from the open edit box (a click on it, Tab):
+// the box is closed as Enter closes it, or stays open with its message.
 void CostCentreScreen::FGCCosto_GotFocus() {
     IndiceCuenta = -2;
     IndiceEditor = 0;
     ConsultarSegunColumna();
-    if (FGCCosto->editorVisible())
-        FGCCosto->closeEditor(true);
+    if (!cerrandoEditor_)
+        CerrarEditor();
 }
 
-// The text typed goes into the cell being left and through the checks,
-// silently: a refused value stays in the cell.
+// Another cell became current with the edit box still open: its text is
+// checked as Enter checks it; refused, the box's cell becomes current again.
 void CostCentreScreen::FGCCosto_LeaveCell(int row, int col) {
-    if (!FGCCosto->editorVisible())
+    if (cerrandoEditor_ || !FGCCosto->editorVisible())
         return;
+    if (CerrarEditor())
+        return;
+    cerrandoEditor_ = true;
+    FGCCosto->setCell(row, col);
+    cerrandoEditor_ = false;
+    BrwTxt[0]->setFocus();
+}
+
+bool CostCentreScreen::CerrarEditor() {
+    if (!FGCCosto->editorVisible())
+        return true;
     FieldBox* box = BrwTxt[0];
-    FGCCosto->setText(row, col, box->text());
-    ValidarDato(box, 0, false);
+    // The box holds the focus while its message shows: closing the message
+    // gives the focus back to it, not to the grid, which would check again.
+    if (!box->hasFocus()) {
+        cerrandoEditor_ = true;
+        box->setFocus();
+        cerrandoEditor_ = false;
+    }
+    ValidarDato(box, 0, true);
+    if (HayError) {
+        box->setFocus();
+        return false;
+    }
+    cerrandoEditor_ = true;
+    FGCCosto->setFocus(); // before the box hides, so the focus stays on the grid
     FGCCosto->closeEditor(false);
+    cerrandoEditor_ = false;
+    MostrarLinea(FilaActual);
+    return true;
+}
+
+// A press on the grid's cells: the grid took the focus first and closed the
+// edit box (FGCCosto_GotFocus); a box still open holds a refused text, and
+// the current cell stays where the box is.
+bool CostCentreScreen::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == FGCCosto->viewport() &&
+        (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick) &&
+        FGCCosto->editorVisible())
+        return true;
+    return QWidget::eventFilter(watched, e);
 }
 
 // ---- edit-box events ----
@@ -257,13 +305,9 @@ bool CostCentreScreen::BrwTxt_KeyDown(int index, int key) {
         return false;
     CostCentreProtegido([&] {
         tools.FilterKey(box, 13);
-        ValidarDato(box, index, true);
-        if (HayError)
+        if (!CerrarEditor())
             return;
         MSFlex_EditKeyCode(key, 0);
-        // Tab leaves the box for the grid, which takes the text checked.
-        if (key == Qt::Key_Tab || key == Qt::Key_Backtab)
-            FGCCosto->setFocus();
     });
     return true;
 }

@@ -80,7 +80,12 @@ void CostCentreScreen::CrearControles() {
 
     FGCCosto = new Grid(this);
     FGCCosto->setObjectName(QStringLiteral("FGCCosto"));
-    Ubicar(FGCCosto, 0, 1200, 6375, 2535);
+    // The total of the lines below the grid, which gives up its last row's height.
+    Ubicar(FGCCosto, 0, 1200, 6375, 2235);
+    lblTotal = new QLabel(this);
+    lblTotal->setObjectName(QStringLiteral("lblTotal"));
+    lblTotal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Ubicar(lblTotal, 0, 3465, 6255, 300);
     FieldBox* editor = FGCCosto->editor();
     editor->setObjectName(QStringLiteral("BrwTxt(0)"));
     editor->setFocusPolicy(Qt::ClickFocus); // not a tab stop
@@ -103,6 +108,8 @@ void CostCentreScreen::ConectarEventos() {
         connect(box, &FieldBox::rightClicked, this, [this] { AbrirConsulta(); });
     }
 
+    // A click on the grid while the edit box is open checks the box first.
+    FGCCosto->viewport()->installEventFilter(this);
     connect(FGCCosto, &QTableWidget::cellClicked, this,
             [this] { CostCentreProtegido([this] { FGCCosto_Click(); }); });
     connect(FGCCosto, &QTableWidget::cellDoubleClicked, this,
@@ -198,6 +205,7 @@ void CostCentreScreen::LimpiarPantalla() {
         ModoEdicion(false);
         txtCuenta[0]->setText(QString());
         lblDescripcion->clear(); // no account, no name
+        MostrarTotal();
         txtCuenta[0]->setFocus();
     } catch (const std::exception& e) {
         MsgBox(QString::fromUtf8(e.what()), MsgIcon::Critical, MsgButtons::Ok,
@@ -218,6 +226,21 @@ void CostCentreScreen::Generar(const QString&) {
         return;
     for (int n = 1; n <= dist.Ultima(); ++n)
         MostrarLinea(n);
+    MostrarTotal();
+}
+
+void CostCentreScreen::MostrarTotal() {
+    const porcentaje::Unidades total = dist.Total();
+    const bool excede = !porcentaje::TotalEnRango(total);
+    lblTotal->setText(QStringLiteral("Total: %1 %").arg(porcentaje::MostrarTotal(total)) +
+                      (excede ? QStringLiteral("  (fuera de 0 a 100)") : QString()));
+    QPalette paleta = palette();
+    if (excede)
+        paleta.setColor(QPalette::WindowText, Qt::red);
+    lblTotal->setPalette(paleta);
+    QFont letra = font();
+    letra.setBold(excede);
+    lblTotal->setFont(letra);
 }
 
 void CostCentreScreen::ModoEdicion(bool editing) {

@@ -45,6 +45,12 @@ public:
     void Brw_Propiedades(double columna);
     void EditarCelda(int k);
     void MSFlex_EditKeyCode(int key, int shift = 0);
+    // Closes the open edit box as Enter does: its text is checked (a refusal
+    // shows its message and keeps the box open with the focus) and, when
+    // accepted, shown from the line. True when no box is left open.
+    bool CerrarEditor();
+    // "Total: 99,99 %" below the grid, marked above 100.
+    void MostrarTotal();
 
     // ---- checks and save (costcentrevalidate.cpp) ----
     void ValidarDato(FieldBox* control, int index, bool mostrar);
@@ -83,10 +89,12 @@ public:
     std::vector<FieldBox*> txtCuenta; // one member
     QLabel* lblDescripcion = nullptr;
     Grid* FGCCosto = nullptr;
+    QLabel* lblTotal = nullptr;
     std::vector<FieldBox*> BrwTxt; // one member: the grid's edit box
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     void CrearControles();
@@ -109,6 +117,7 @@ private:
     // Shows a check's message when asked and records the failure.
     void Fallar(const QString& mensaje, bool mostrar);
     bool descargada_ = false;
+    bool cerrandoEditor_ = false; // CerrarEditor moves the focus itself
 };
 
 // Runs a command or an event of the screen: a failure ends it with its

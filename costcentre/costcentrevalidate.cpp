@@ -55,6 +55,7 @@ void CostCentreScreen::ValidarDato(FieldBox* control, int, bool mostrar) {
             return;
         }
         MostrarLinea(FilaActual);
+        MostrarTotal();
         return;
     }
 
@@ -101,6 +102,7 @@ void CostCentreScreen::Actualizar_Datos() {
     for (;;) {
         try {
             dist.Grabar(CuentaAceptada, SoloBorrar);
+            HayError = false; // a retry that went through
             return;
         } catch (const std::exception& e) {
             HayError = true;
@@ -116,8 +118,9 @@ void CostCentreScreen::Actualizar_Datos() {
                 return;
             }
             if (numero == DataError::ChangedByOther) {
-                MsgBox(QStringLiteral("La distribución de la cuenta fue modificada por otro "
-                                      "operador. Cancele y vuelva a consultarla antes de grabar."),
+                MsgBox(data->description() +
+                           QStringLiteral(": no se grabó nada. Cancele y vuelva a consultarla "
+                                          "antes de grabar."),
                        MsgIcon::Critical, MsgButtons::Ok, QStringLiteral("Aviso al Operador"));
                 return;
             }

@@ -7,7 +7,7 @@
 #include "sessioninfo.h"
 
 #include <QDateTime>
-#include <cmath>
+#include <algorithm>
 #include <optional>
 
 const QString Distribucion::M1 = QStringLiteral("Debe Ingresar una Cuenta");
@@ -21,6 +21,8 @@ const QString Distribucion::M7 =
     QStringLiteral("La suma de los porcentajes debe estar entre 0 y 100");
 const QString Distribucion::M8 =
     QStringLiteral("La suma de los porcentajes debe estar en un rango de 0 a 100");
+const QString Distribucion::NoEsNumero =
+    QStringLiteral("El porcentaje debe ser un número, por ejemplo 12,5");
 const QString Distribucion::Tabla = QStringLiteral("MA_CUENTASCCOSTO");
 
 namespace {
@@ -60,64 +62,65 @@ void Distribucion::Extender(int indice) {
         Lineas.resize(size_t(indice) + 1);
 }
 
-double Distribucion::Valor(const QString& porcentaje) {
-    return ErrorReporter::instance().TextToPercent(porcentaje);
-}
-
 QString Distribucion::ValidarCCosto(int fila, const QString& valor) {
     Extender(fila);
-    Linea& linea = Lineas[size_t(fila)];
-    linea.setCCosto(valor);
-    std::optional<CentroDeCosto> centro;
-    if (!valor.isEmpty()) {
-        centro = BuscarCentro(valor);
-        if (!centro)
-            return M4;
-        for (int i = 0; i <= Ultima(); ++i)
-            if (i != fila &&
-                Lineas[size_t(i)].CCosto().compare(valor.trimmed(), Qt::CaseInsensitive) == 0)
-                return M5;
-        linea.setDescripcion(centro->descripcion);
+    const QString codigo = valor.trimmed();
+    if (codigo.isEmpty()) {
+        Lineas[size_t(fila)].clear();
+        return {};
     }
-    // The code as the cost-centre table spells it.
-    linea.setCCosto(centro ? centro->codigo : QString());
-    if (linea.CCosto().isEmpty())
-        linea.clear();
+    const std::optional<CentroDeCosto> centro = BuscarCentro(codigo);
+    if (!centro)
+        return M4;
+    for (int i = 0; i <= Ultima(); ++i)
+        if (i != fila && Lineas[size_t(i)].CCosto().compare(codigo, Qt::CaseInsensitive) == 0)
+            return M5;
+    Linea& linea = Lineas[size_t(fila)];
+    linea.setCCosto(centro->codigo);
+    linea.setDescripcion(centro->descripcion);
     return {};
 }
 
 QString Distribucion::ValidarPorcentaje(int fila, const QString& valor) {
     Extender(fila);
-    Lineas[size_t(fila)].setPorcentaje(valor);
-    if (!valor.isEmpty()) {
-        const double v = Valor(valor);
-        if (v < 0 || v > 100)
-            return M6;
-    }
+    const std::optional<porcentaje::Unidades> v = porcentaje::Leer(valor);
+    if (!v)
+        return NoEsNumero;
+    if (*v < 0 || *v > porcentaje::Cien)
+        return M6;
+    // The line as it would be, kept only when the total allows it; a value
+    // the operator left unchanged keeps its text, whatever its length.
+    Linea& linea = Lineas[size_t(fila)];
+    const QString antes = linea.Porcentaje();
+    const bool igual = antes.isEmpty() == valor.trimmed().isEmpty() &&
+                       porcentaje::Numero(antes) == porcentaje::Numero(valor);
+    if (!igual)
+        linea.setPorcentaje(
+            valor.trimmed().isEmpty() ? QString() : porcentaje::Mostrar(porcentaje::Numero(valor)));
     QString mensaje;
-    if (!ValidarSuma(mensaje))
+    if (!ValidarSuma(mensaje)) {
+        linea.setPorcentaje(antes);
         return mensaje;
+    }
     return {};
 }
 
+porcentaje::Unidades Distribucion::Total() const {
+    porcentaje::Unidades total = 0;
+    for (int i = 1; i <= Ultima(); ++i)
+        total += porcentaje::Leer(Lineas[size_t(i)].Porcentaje()).value_or(0);
+    return total;
+}
+
 bool Distribucion::ValidarSuma(QString& mensaje) const {
-    const ErrorReporter& er = ErrorReporter::instance();
-    qint32 total = 0;
-    for (const Linea& l : Lineas)
-        if (!er.IsEmptyText(l.Porcentaje()))
-            total += qint32(std::nearbyint(Valor(l.Porcentaje()))); // halves to even
-    if (total > 100 || total < 0) {
-        mensaje = M7;
-        return false;
-    }
-    return true;
+    if (porcentaje::TotalEnRango(Total()))
+        return true;
+    mensaje = M7;
+    return false;
 }
 
 QString Distribucion::ValidarTotal() const {
-    double total = 0;
-    for (int i = 1; i <= Ultima(); ++i)
-        total += Valor(Lineas[size_t(i)].Porcentaje());
-    return (total < 0 || total > 100) ? M8 : QString();
+    return porcentaje::TotalEnRango(Total()) ? QString() : M8;
 }
 
 QString Distribucion::ValidarLineas() const {
@@ -166,6 +169,19 @@ QStringList Distribucion::LeerGuardadas(const QString& cuenta) {
     return filas;
 }
 
+namespace {
+
+// A stored percentage as the grid shows it; Null stays empty.
+QString PorcentajeGuardado(const QVariant& valor) {
+    if (valor.isNull())
+        return {};
+    bool ok = false;
+    const double v = valor.toDouble(&ok);
+    return ok ? porcentaje::Mostrar(v) : valor.toString().trimmed();
+}
+
+} // namespace
+
 bool Distribucion::Cargar(const QString& cuenta) {
     const ErrorReporter& er = ErrorReporter::instance();
     RecordSet rs;
@@ -175,24 +191,40 @@ bool Distribucion::Cargar(const QString& cuenta) {
     std::vector<Linea> lineas(1);
     for (; !rs.eof(); rs.moveNext()) {
         const QString codigo = er.NullToEmpty(rs.value(QStringLiteral("CCOSTO")));
-        // The percentage is written with "." whatever the user's locale, so
-        // that the save reads it back unchanged.
-        const QString porcentaje = er.NullToEmpty(rs.value(QStringLiteral("PORCENTAJE")));
         Linea l;
         l.setCCosto(codigo);
-        // Looked up with the whole stored code, even when the line cuts it.
         const auto centro = BuscarCentro(codigo);
         l.setDescripcion(centro ? centro->descripcion : QString());
-        l.setPorcentaje(porcentaje);
+        l.setPorcentaje(PorcentajeGuardado(rs.value(QStringLiteral("PORCENTAJE"))));
         lineas.push_back(l);
-        leidas << codigo + u'\t' + porcentaje + u'\t' +
+        leidas << codigo + u'\t' + er.NullToEmpty(rs.value(QStringLiteral("PORCENTAJE"))) + u'\t' +
                       er.NullToEmpty(rs.value(QStringLiteral("FECHAHORA_MODIFICACION")));
     }
     cuentaLeida_ = cuenta;
     leidas_ = leidas;
+    guardadas_.assign(lineas.begin() + 1, lineas.end());
     if (lineas.size() == 1)
         return false;
     Lineas = std::move(lineas);
+    return true;
+}
+
+bool Distribucion::IgualALoGuardado() const {
+    std::vector<const Linea*> nuevas;
+    for (int i = 1; i <= Ultima(); ++i)
+        if (!Lineas[size_t(i)].CCosto().isEmpty())
+            nuevas.push_back(&Lineas[size_t(i)]);
+    if (nuevas.size() != guardadas_.size())
+        return false;
+    for (const Linea& g : guardadas_) {
+        const auto igual = [&](const Linea* n) {
+            return n->CCosto() == g.CCosto() &&
+                   n->Porcentaje().isEmpty() == g.Porcentaje().isEmpty() &&
+                   porcentaje::Numero(n->Porcentaje()) == porcentaje::Numero(g.Porcentaje());
+        };
+        if (std::none_of(nuevas.begin(), nuevas.end(), igual))
+            return false;
+    }
     return true;
 }
 
@@ -201,6 +233,18 @@ void Distribucion::Grabar(const QString& cuenta, bool soloBorrar) {
     auto& db = session.Connection();
     const ErrorReporter& er = ErrorReporter::instance();
     Transaction transaccion(db);
+    try {
+        for (const Dialect::Bound& s : db.dialect().lockRow(
+                 QStringLiteral("MA_CUENTAS"), QStringLiteral("CODIGO"), cuenta, EsperaMs))
+            db.execute(s.sql, s.binds);
+    } catch (const DataError& e) {
+        if (e.number() != DataError::DatabaseBusy)
+            throw;
+        throw DataError(DataError::ChangedByOther,
+                        QStringLiteral("Otro operador está grabando la distribución de la cuenta "
+                                       "%1")
+                            .arg(cuenta));
+    }
     // The save replaces what the operator saw: lines stored, changed or
     // removed by someone else since then are not overwritten unseen.
     const QStringList antes = cuenta == cuentaLeida_ ? leidas_ : QStringList();
@@ -209,22 +253,24 @@ void Distribucion::Grabar(const QString& cuenta, bool soloBorrar) {
                         QStringLiteral("La distribución de la cuenta %1 fue modificada por otro "
                                        "operador")
                             .arg(cuenta));
+    if (!soloBorrar && cuenta == cuentaLeida_ && IgualALoGuardado()) {
+        transaccion.commit();
+        return;
+    }
     session.Execute(QStringLiteral("DELETE FROM %1 WHERE CODIGO = ?").arg(Tabla), {cuenta});
     if (!soloBorrar) {
         RecordSet rs;
         session.OpenRecordset(SelectGuardadas(), rs, RecordSet::Mode::Updatable, {cuenta});
-        const int largo = rs.field(QStringLiteral("CCosto")).size;
         const QDateTime ahora = QDateTime::currentDateTime();
         for (int i = 1; i <= Ultima(); ++i) {
             const Linea& l = Lineas[size_t(i)];
             if (l.CCosto().isEmpty() || er.IsEmptyText(l.CCosto()))
                 continue;
             rs.addNew();
-            rs.setValue(QStringLiteral("CCOSTO"),
-                        er.FitToWidth(er.NullToEmpty(l.CCostoRelleno()),
-                                      largo > 0 ? largo : Linea::AnchoCCosto));
+            // As the cost-centre table spells it: never padded nor cut.
+            rs.setValue(QStringLiteral("CCOSTO"), l.CCosto());
             rs.setValue(QStringLiteral("CODIGO"), cuenta);
-            rs.setValue(QStringLiteral("PORCENTAJE"), Valor(l.Porcentaje()));
+            rs.setValue(QStringLiteral("PORCENTAJE"), porcentaje::Numero(l.Porcentaje()));
             rs.setValue(QStringLiteral("FECHAHORA_MODIFICACION"), ahora);
             rs.update();
         }
@@ -233,6 +279,11 @@ void Distribucion::Grabar(const QString& cuenta, bool soloBorrar) {
     // What is stored now is what the screen saw.
     cuentaLeida_ = cuenta;
     leidas_ = LeerGuardadas(cuenta);
+    guardadas_.clear();
+    if (!soloBorrar)
+        for (int i = 1; i <= Ultima(); ++i)
+            if (!Lineas[size_t(i)].CCosto().isEmpty())
+                guardadas_.push_back(Lineas[size_t(i)]);
 }
 
 bool Distribucion::TieneMov(const QString& cuenta) {

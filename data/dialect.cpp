@@ -39,6 +39,15 @@ public:
         return QStringLiteral("%1 %2 ?").arg(expr, op);
     }
     QString codeOrder(const QString& expr) const override { return expr; }
+    // An update takes the database's write lock as it starts, even one that
+    // matches no row (so no foreign key is looked at): as the transaction's
+    // first statement it waits for the lock, and holds it to the end.
+    std::vector<Bound> lockRow(const QString& table, const QString& keyColumn, const QString& key,
+                               int) const override {
+        return {{QStringLiteral("UPDATE %1 SET %2 = %2 WHERE %3 = ? AND 0 = 1")
+                     .arg(name(table), name(keyColumn), trim(name(keyColumn))),
+                 {key}}};
+    }
 };
 
 // The pattern operators (~<~ and kin) compare bytes in any collation; the
@@ -51,6 +60,16 @@ public:
     }
     QString codeOrder(const QString& expr) const override {
         return QStringLiteral("%1 USING ~<~").arg(expr);
+    }
+    // The wait is this transaction's only; NO KEY UPDATE leaves rows that
+    // refer to the locked one free to be inserted meanwhile.
+    std::vector<Bound> lockRow(const QString& table, const QString& keyColumn, const QString& key,
+                               int waitMs) const override {
+        return {{QStringLiteral("SELECT set_config('lock_timeout', ?, true)"),
+                 {QStringLiteral("%1ms").arg(waitMs)}},
+                {QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ? FOR NO KEY UPDATE")
+                     .arg(name(table), trim(name(keyColumn))),
+                 {key}}};
     }
 };
 
@@ -72,6 +91,12 @@ public:
         QString inner = identifier;
         inner.replace(u']', QStringLiteral("]]"));
         return u'[' + inner + u']';
+    }
+    std::vector<Bound> lockRow(const QString& table, const QString& keyColumn, const QString& key,
+                               int) const override {
+        return {{QStringLiteral("SELECT 1 FROM %1 WITH (UPDLOCK, ROWLOCK) WHERE %2 = ?")
+                     .arg(name(table), trim(name(keyColumn))),
+                 {key}}};
     }
 };
 

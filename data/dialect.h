@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QString>
+#include <QVariantList>
+#include <vector>
 
 // The kinds of database the program speaks to. ODBC sources are spoken to in
 // the dialect of the database behind them.
@@ -43,6 +45,20 @@ public:
         Q_UNUSED(expr)
         return {};
     }
+
+    // A statement with its bound values.
+    struct Bound {
+        QString sql;
+        QVariantList binds;
+    };
+    // Statements that, run first in a transaction, make it hold the row of
+    // table whose trimmed keyColumn is key until the transaction ends, so
+    // that a check made after them and the write it guards are one step:
+    // another transaction doing the same waits, at most waitMs (SQLite: the
+    // connection's busy timeout; its lock is the whole database's), then
+    // fails as DatabaseBusy. table and keyColumn are the program's own names.
+    virtual std::vector<Bound> lockRow(const QString& table, const QString& keyColumn,
+                                       const QString& key, int waitMs) const = 0;
 
     // LTRIM(RTRIM(expr)): how codes are compared on every kind.
     QString trim(const QString& expr) const { return QStringLiteral("LTRIM(RTRIM(%1))").arg(expr); }

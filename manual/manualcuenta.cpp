@@ -17,6 +17,7 @@ bool ManualCuenta::Abrir(const QString& tabla, const QString& codigo) {
             .arg(dialect.name(CheckedName(tabla)), dialect.trim(QStringLiteral("CODIGO")));
     session.OpenRecordset(sql, rs_, RecordSet::Mode::Updatable, {codigo_});
     abierto_ = true;
+    Leidos();
     return TieneFila();
 }
 
@@ -25,7 +26,15 @@ bool ManualCuenta::Buscar(const QString& codigo) {
     tabla_ = QStringLiteral("MA_CUENTAS");
     codigo_ = codigo.trimmed();
     abierto_ = true;
-    return SessionInfo::instance().Exists(tabla_, codigo_, QStringLiteral("Codigo"), &rs_, 8);
+    const bool hallada =
+        SessionInfo::instance().Exists(tabla_, codigo_, QStringLiteral("Codigo"), &rs_, 8);
+    Leidos();
+    return hallada;
+}
+
+void ManualCuenta::Leidos() {
+    leidos_[0] = Debe();
+    leidos_[1] = Haber();
 }
 
 void ManualCuenta::Cerrar() {
@@ -56,15 +65,44 @@ QString ManualCuenta::Haber() const {
     return Texto("Manual_Haber");
 }
 
+QString ManualCuenta::EnPantalla(const QString& guardado) {
+    QString t = guardado;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return t;
+}
+
+QString ManualCuenta::AGuardar(const QString& enPantalla) {
+    QString t = EnPantalla(enPantalla);
+    t.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+    return t.isNull() ? QStringLiteral("") : t; // a null text would be bound as NULL
+}
+
+bool ManualCuenta::Difiere(bool debe, const QString& enPantalla) const {
+    return TieneFila() && EnPantalla(leidos_[debe ? 0 : 1]) != EnPantalla(enPantalla);
+}
+
 void ManualCuenta::Grabar(const QString& debe, const QString& haber) {
     if (!TieneFila())
         return;
-    // A null text would be bound as NULL: the columns keep an empty text.
-    auto texto = [](const QString& t) { return t.isNull() ? QStringLiteral("") : t; };
+    const bool escribeDebe = Difiere(true, debe), escribeHaber = Difiere(false, haber);
+    if (!escribeDebe && !escribeHaber)
+        return;
     try {
-        rs_.setValue(QStringLiteral("Manual"), texto(debe));
-        rs_.setValue(QStringLiteral("Manual_haber"), texto(haber));
+        // The row as an earlier write brought it back may already hold
+        // another operator's text where this one would go.
+        if ((escribeDebe && Debe() != leidos_[0]) || (escribeHaber && Haber() != leidos_[1]))
+            throw DataError(DataError::ChangedByOther,
+                            QStringLiteral("El manual de la cuenta %1 fue modificado por otro "
+                                           "operador")
+                                .arg(codigo_));
+        // Each column alone: the row set checks only the columns it writes
+        // against what was read.
+        if (escribeDebe)
+            rs_.setValue(QStringLiteral("Manual"), AGuardar(debe));
+        if (escribeHaber)
+            rs_.setValue(QStringLiteral("Manual_haber"), AGuardar(haber));
         rs_.update();
+        Leidos();
     } catch (const DataError& e) {
         rs_.cancelUpdate();
         if (e.number() == DataError::ChangedByOther) {

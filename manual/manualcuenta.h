@@ -26,16 +26,31 @@ public:
     QString Debe() const;
     QString Haber() const;
 
-    // Writes both texts to the row, an empty one as the empty text (never
-    // Null); without a row it writes nothing. When the database refuses the
-    // write it throws the DataError, and the row is left as stored: after a
-    // change by another operator (3197) it is read again, so that the next
-    // write goes over what that operator stored (or finds no row, when the
-    // account was removed).
+    // A stored text as a text box holds it: line breaks as a bare LF.
+    static QString EnPantalla(const QString& guardado);
+    // A text box's text as it is stored: line breaks as CR LF, the way the
+    // suite's other programs read them.
+    static QString AGuardar(const QString& enPantalla);
+    // The text differs from the row's as last read or written (debe:
+    // Manual, else Manual_Haber), both taken as a text box holds them.
+    // Without a row nothing differs.
+    bool Difiere(bool debe, const QString& enPantalla) const;
+
+    // Writes the texts that differ from the row's, each alone (a text the
+    // operator did not change is never written back), an empty one as the
+    // empty text (never Null); without a row it writes nothing. When the
+    // database refuses the write it throws the DataError, and the row is
+    // left as stored: after a change by another operator of a text being
+    // written (3197) it is read again, so that the caller can show the
+    // stored texts and a later write goes over them only when asked (or
+    // finds no row, when the account was removed).
     void Grabar(const QString& debe, const QString& haber);
 
 private:
     QString Texto(const char* columna) const;
+    // The row's texts become those the next write is compared with.
+    void Leidos();
+    QString leidos_[2];
     RecordSet rs_;
     QString tabla_;
     QString codigo_;

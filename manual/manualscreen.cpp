@@ -237,8 +237,8 @@ void ManualScreen::Generar(const QString& tabla) {
                                cuenta.Descripcion());
         },
         [this] {
-            txtFields[0]->setText(cuenta.Debe());
-            txtFields[1]->setText(cuenta.Haber());
+            txtFields[0]->setText(ManualCuenta::EnPantalla(cuenta.Debe()));
+            txtFields[1]->setText(ManualCuenta::EnPantalla(cuenta.Haber()));
         },
         [this] {
             for (MultiLineBox* box : txtFields)
@@ -259,8 +259,8 @@ void ManualScreen::TreeV_NodeClick(const QString& key) {
     }
     if (cuenta.Buscar(codigo)) {
         LblCuenta->setText(QStringLiteral("Cuenta: ") + codigo + u' ' + cuenta.Descripcion());
-        txtFields[0]->setText(cuenta.Debe());
-        txtFields[1]->setText(cuenta.Haber());
+        txtFields[0]->setText(ManualCuenta::EnPantalla(cuenta.Debe()));
+        txtFields[1]->setText(ManualCuenta::EnPantalla(cuenta.Haber()));
     } else {
         LblCuenta->clear();
         for (MultiLineBox* box : txtFields)
@@ -314,12 +314,8 @@ void ManualScreen::txtFields_LostFocus(int index) {
 }
 
 bool ManualScreen::HayTextosSinGrabar() const {
-    if (!cuenta.TieneFila())
-        return false;
-    for (const MultiLineBox* box : txtFields)
-        if (box->document()->isModified())
-            return true;
-    return false;
+    return cuenta.Difiere(true, txtFields[0]->text()) ||
+           cuenta.Difiere(false, txtFields[1]->text());
 }
 
 // The report of a refusal takes the focus from the screen for a while; the
@@ -332,16 +328,29 @@ bool ManualScreen::Grabar() {
     } fin{grabando_};
     const QString codigo = cuenta.Codigo();
     for (;;) {
+        const QString debe = txtFields[0]->text(), haber = txtFields[1]->text();
+        const bool cambios[2] = {cuenta.Difiere(true, debe), cuenta.Difiere(false, haber)};
         try {
-            cuenta.Grabar(txtFields[0]->text(), txtFields[1]->text());
-            for (MultiLineBox* box : txtFields)
-                box->document()->setModified(false);
+            cuenta.Grabar(debe, haber);
+            // A text left untouched shows what is stored now (another
+            // operator's, when the write brought it back).
+            for (int i = 0; i < 2; ++i) {
+                const QString guardado =
+                    ManualCuenta::EnPantalla(i == 0 ? cuenta.Debe() : cuenta.Haber());
+                if (!cambios[i] && txtFields[size_t(i)]->text() != guardado)
+                    txtFields[size_t(i)]->setText(guardado);
+            }
             return true;
         } catch (const std::exception& e) {
             const auto* data = dynamic_cast<const DataError*>(&e);
             if (data && data->number() == DataError::ChangedByOther) {
-                InformarCambioDeOtro(codigo);
-                return false;
+                if (!cuenta.TieneFila()) {
+                    InformarBorrada(codigo);
+                    return false;
+                }
+                // What still differs from the texts just read is written next.
+                ResolverCambioDeOtro(codigo, cambios);
+                continue;
             }
             if (ErrorReporter::instance().ReportError(e, QStringLiteral("txtFields_LostFocus")) !=
                 ReportAnswer::Retry)
@@ -350,18 +359,46 @@ bool ManualScreen::Grabar() {
     }
 }
 
-void ManualScreen::InformarCambioDeOtro(const QString& codigo) {
-    const QString texto =
-        cuenta.TieneFila()
-            ? QStringLiteral("Otro operador modificó el manual de la cuenta %1 mientras usted lo "
-                             "editaba: sus textos no se grabaron.\nSus textos siguen en pantalla y "
-                             "se grabarán en lugar de los del otro operador al salir de un cuadro, "
-                             "elegir otra cuenta o cerrar la pantalla.")
-                  .arg(codigo)
-            : QStringLiteral("Otro operador borró la cuenta %1 mientras usted editaba su manual: "
-                             "sus textos no se grabaron.\nSus textos siguen en pantalla.")
-                  .arg(codigo);
-    MsgBox(texto, MsgIcon::Exclamation, MsgButtons::Ok, QStringLiteral("Aviso al Operador"));
+// The row was read again after another operator's change. A text this
+// operator did not touch shows what is stored now; for one both changed,
+// the operator sees the stored text and chooses: keep their own (it is
+// written over it) or take the stored one.
+void ManualScreen::ResolverCambioDeOtro(const QString& codigo, const bool cambios[2]) {
+    static const char* const titulos[2] = {"Se debita por:", "Se Acredita por:"};
+    QString detalle;
+    std::vector<int> enConflicto;
+    for (int i = 0; i < 2; ++i) {
+        MultiLineBox* box = txtFields[size_t(i)];
+        const QString guardado = ManualCuenta::EnPantalla(i == 0 ? cuenta.Debe() : cuenta.Haber());
+        if (!cambios[i]) {
+            box->setText(guardado);
+        } else if (box->text() != guardado) {
+            enConflicto.push_back(i);
+            detalle += QStringLiteral("\n\n«%1» grabado por el otro operador:\n%2\n\nSu texto:\n%3")
+                           .arg(QString::fromLatin1(titulos[i]), guardado, box->text());
+        }
+    }
+    if (enConflicto.empty())
+        return;
+    const QString pregunta =
+        QStringLiteral("Otro operador modificó el manual de la cuenta %1 mientras usted lo "
+                       "editaba.")
+            .arg(codigo) +
+        detalle +
+        QStringLiteral("\n\n¿Graba su texto en lugar del grabado? (No: queda el texto grabado)");
+    if (MsgBox(pregunta, MsgIcon::Exclamation, MsgButtons::YesNo,
+               QStringLiteral("Aviso al Operador"), MsgAnswer::No) == MsgAnswer::Yes)
+        return;
+    for (int i : enConflicto)
+        txtFields[size_t(i)]->setText(
+            ManualCuenta::EnPantalla(i == 0 ? cuenta.Debe() : cuenta.Haber()));
+}
+
+void ManualScreen::InformarBorrada(const QString& codigo) {
+    MsgBox(QStringLiteral("Otro operador borró la cuenta %1 mientras usted editaba su manual: "
+                          "sus textos no se grabaron.\nSus textos siguen en pantalla.")
+               .arg(codigo),
+           MsgIcon::Exclamation, MsgButtons::Ok, QStringLiteral("Aviso al Operador"));
 }
 
 // ---- buttons ----

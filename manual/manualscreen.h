@@ -67,9 +67,14 @@ private:
     // Writes the texts; false when the database refused them (reported, the
     // texts stay in their boxes).
     bool Grabar();
-    // The write was refused because another operator changed or removed
-    // the row: tells the operator, whose texts stay on screen.
-    void InformarCambioDeOtro(const QString& codigo);
+    // Another operator changed the texts being written: the stored ones are
+    // on display where this operator changed nothing; where both changed,
+    // the operator is asked whether to keep their own text (written next)
+    // or take the stored one.
+    void ResolverCambioDeOtro(const QString& codigo, const bool cambios[2]);
+    // The row was removed meanwhile: tells the operator, whose texts stay.
+    void InformarBorrada(const QString& codigo);
+    // Texts on screen that differ from the account's stored ones.
     bool HayTextosSinGrabar() const;
     bool descargada_ = false;
     bool grabando_ = false; // a write and its report are running

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFont>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QWidget>
 
 namespace {
@@ -75,6 +76,18 @@ private:
 void InstallKeyPreview(QWidget* screen, std::function<void(int key)> fn) {
     if (screen && fn)
         new KeyPreview(screen, std::move(fn));
+}
+
+bool CloseOtherWindows(const QWidget* keep) {
+    QList<QPointer<QWidget>> windows;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != keep && w->isVisible() &&
+            (w->windowType() == Qt::Window || w->windowType() == Qt::Dialog))
+            windows << w;
+    for (const QPointer<QWidget>& w : windows)
+        if (w && w->isVisible() && !w->close())
+            return false;
+    return true;
 }
 
 void SendTab() {

@@ -30,5 +30,10 @@ template <class Screen> Screen* OpenScreen() {
 // focused control does.
 void InstallKeyPreview(QWidget* screen, std::function<void(int key)> fn);
 
+// Closes every other window on screen through its own close, whose close
+// event may ask the operator and keep it open. False as soon as one stays
+// open (the windows after it are not asked).
+bool CloseOtherWindows(const QWidget* keep);
+
 // Sends a Tab key to the focused control (moves on as Tab would).
 void SendTab();

@@ -19,11 +19,13 @@ private slots:
     void keyboardSaveAndReopen_data() { CostCentreFixture::kindRows(); }
     void keyboardSaveAndReopen();
     void refusedCellKeepsTheBoxOpen();
+    void clickElsewhereChecksTheBox();
     void acceptingAnotherAccountShowsOnlyItsLines();
     void saveChecksTheOpenBoxAndTheExactTotal();
     void failedSaveKeepsTheLines_data() { CostCentreFixture::kindRows(); }
     void failedSaveKeepsTheLines();
     void changedMeanwhileIsNotOverwritten();
+    void retryThatSucceedsIsASuccess();
     void deleteWithAndWithoutPostings_data() { CostCentreFixture::kindRows(); }
     void deleteWithAndWithoutPostings();
     void accountRefusals();
@@ -118,7 +120,7 @@ void TestCostCentreScreen::typedCharacterOrSpaceOpensTheBox() {
     s.FGCCosto->setCell(1, 3);
     QTest::keyClick(s.FGCCosto, Qt::Key_5);
     QVERIFY(s.FGCCosto->editorVisible());
-    QCOMPARE(Editor(s)->maxLength(), 10);
+    QCOMPARE(Editor(s)->maxLength(), Linea::AnchoPorcentaje);
 }
 
 void TestCostCentreScreen::enterAndArrowsMoveThroughTheGrid() {
@@ -178,9 +180,9 @@ void TestCostCentreScreen::keyboardSaveAndReopen() {
     CostCentreScreen& s = f.open(account);
     Accept(s, account);
     Enter(s, QStringLiteral("admn"));
-    Enter(s, QStringLiteral("33.3333")); // cut to 6 characters
+    Enter(s, QStringLiteral("33.3333")); // six characters typed at most
     Enter(s, QStringLiteral("prod"));
-    Enter(s, QStringLiteral("12,5")); // read as 12
+    Enter(s, QStringLiteral("12,5"));
     Enter(s, QStringLiteral("sist"));
     Enter(s, QStringLiteral("50"));
     // A blanked cost centre drops its line.
@@ -191,19 +193,37 @@ void TestCostCentreScreen::keyboardSaveAndReopen() {
     Key(Qt::Key_F5);
     QVERIFY2(f.dialogs().messages().isEmpty(),
              qPrintable(f.dialogs().messages().value(0).message.text));
-    QCOMPARE(f.stored(account), (QStringList{"ADMN=33.333", "PROD=12"}));
+    QCOMPARE(f.stored(account), (QStringList{"ADMN=33.333", "PROD=12.5"}));
     // Saved: the screen waits for an account again.
     QVERIFY(s.txtCuenta[0]->isEnabled());
     QCOMPARE(s.txtCuenta[0]->text(), QString());
     QVERIFY(!s.Modificado);
 
     Accept(s, account);
-    QCOMPARE(Row(s, 1), (QStringList{"1", "ADMN", "Administración", "33.333"}));
-    QCOMPARE(Row(s, 2), (QStringList{"2", "PROD", "Producción", "12"}));
+    QCOMPARE(Row(s, 1), (QStringList{"1", "ADMN", "Administración", "33,333"}));
+    QCOMPARE(Row(s, 2), (QStringList{"2", "PROD", "Producción", "12,5"}));
+    QCOMPARE(s.lblTotal->text(), QStringLiteral("Total: 45,833 %"));
     QVERIFY(s.ActBar1->commandEnabled(QStringLiteral("BORRAR")));
     // Saved again unchanged, the fraction survives.
     Command(s, "GRABAR");
-    QCOMPARE(f.stored(account), (QStringList{"ADMN=33.333", "PROD=12"}));
+    QCOMPARE(f.stored(account), (QStringList{"ADMN=33.333", "PROD=12.5"}));
+
+    // Split in three with decimal commas: the total is exactly 100.
+    Accept(s, account);
+    s.FGCCosto->setCell(1, 3);
+    Type(QStringLiteral(" "));
+    Enter(s, QStringLiteral("33,33"));
+    s.FGCCosto->setCell(2, 3);
+    Type(QStringLiteral(" "));
+    Enter(s, QStringLiteral("33,33"));
+    Enter(s, QStringLiteral("SIST"));
+    QCOMPARE(s.lblTotal->text(), QStringLiteral("Total: 66,66 %"));
+    Enter(s, QStringLiteral("33,34"));
+    QCOMPARE(s.lblTotal->text(), QStringLiteral("Total: 100 %"));
+    Key(Qt::Key_F5);
+    QVERIFY2(f.dialogs().messages().isEmpty(),
+             qPrintable(f.dialogs().messages().value(0).message.text));
+    QCOMPARE(f.stored(account), (QStringList{"ADMN=33.33", "PROD=33.33", "SIST=33.34"}));
 }
 
 void TestCostCentreScreen::refusedCellKeepsTheBoxOpen() {
@@ -218,9 +238,13 @@ void TestCostCentreScreen::refusedCellKeepsTheBoxOpen() {
         QString message;
     };
     const Case cases[] = {
-        {1, "XX", Distribucion::M4},    {1, "Admn", Distribucion::M5},
-        {3, "-0.01", Distribucion::M6}, {3, "100.01", Distribucion::M6},
+        {1, "XX", Distribucion::M4},
+        {1, "Admn", Distribucion::M5},
+        {3, "-0.01", Distribucion::M6},
+        {3, "100,01", Distribucion::M6},
         {3, "41", Distribucion::M7},
+        {3, "ABC", Distribucion::NoEsNumero},
+        {3, "12,5,5", Distribucion::NoEsNumero},
     };
     for (const Case& c : cases) {
         if (c.col == 3) {
@@ -240,8 +264,89 @@ void TestCostCentreScreen::refusedCellKeepsTheBoxOpen() {
         QCOMPARE(Editor(s)->text(), QString::fromLatin1(c.typed).toUpper());
         QCOMPARE(s.FGCCosto->col(), c.col);
         QVERIFY(s.HayError);
+        // Escape: the cell and the line as they were before the edit.
         Key(Qt::Key_Escape);
+        QCOMPARE(Row(s, 2), (c.col == 3 ? QStringList{"2", "PROD", "Producción", ""}
+                                        : QStringList{"2", "", "", ""}));
+        QCOMPARE(s.Lineas[2].CCosto(), c.col == 3 ? QStringLiteral("PROD") : QString());
+        QCOMPARE(s.Lineas[2].Porcentaje(), QString());
     }
+    // What was refused never surfaces at save.
+    f.dialogs().clear();
+    Key(Qt::Key_F5);
+    QVERIFY(f.dialogs().messages().isEmpty());
+    QCOMPARE(f.stored(QStringLiteral("510101")), (QStringList{"ADMN=60", "PROD=0"}));
+}
+
+// The edit box closed by a click elsewhere on the grid runs Enter's check:
+// a refused text keeps the box open on its cell with the message, an
+// accepted one goes into the line, so the grid never shows what is not saved.
+namespace {
+// Scripted dialogs that give the focus back as a closing message box does:
+// to the control that had it when the message showed.
+class FocusRestoringDialogs : public ScriptedDialogs {
+public:
+    MsgAnswer message(const Message& m) override {
+        QWidget* focused = QApplication::focusWidget();
+        const MsgAnswer answer = ScriptedDialogs::message(m);
+        if (focused && calls.size() < 5) { // a loop shows as five messages
+            focused->clearFocus();
+            focused->setFocus(Qt::ActiveWindowFocusReason);
+        }
+        return answer;
+    }
+};
+} // namespace
+
+void TestCostCentreScreen::clickElsewhereChecksTheBox() {
+    CostCentreFixture f;
+    auto* dialogs = new FocusRestoringDialogs;
+    Dialogs::install(std::unique_ptr<Dialogs>(dialogs));
+    CostCentreScreen& s = f.open(QStringLiteral("510101"));
+    Accept(s, QStringLiteral("510101"));
+    Enter(s, QStringLiteral("ADMN"));
+    Enter(s, QStringLiteral("50"));
+    Type(QStringLiteral("B2")); // line 2, "C. Costo"
+    QCOMPARE(s.FGCCosto->row(), 2);
+    const auto clickCell = [&](int row, int col) {
+        QTest::mouseClick(s.FGCCosto->viewport(), Qt::LeftButton, {},
+                          s.FGCCosto->cellRect(row, col).center());
+    };
+    clickCell(5, 1);
+    QCOMPARE(dialogs->messages().size(), 1);
+    QCOMPARE(dialogs->messages().at(0).message.text, Distribucion::M4);
+    QVERIFY(s.FGCCosto->editorVisible());
+    QCOMPARE(Editor(s)->text(), QStringLiteral("B2"));
+    QCOMPARE(s.FGCCosto->row(), 2);
+    QCOMPARE(s.FGCCosto->col(), 1);
+    QTRY_VERIFY(Editor(s)->hasFocus());
+    QCOMPARE(s.FGCCosto->text(2, 1), QString());
+
+    // Mended and left by a click: in the line and in the cell.
+    Editor(s)->clear();
+    QTest::keyClicks(Editor(s), QStringLiteral("prod"));
+    dialogs->clear();
+    clickCell(1, 3);
+    QVERIFY(dialogs->messages().isEmpty());
+    QVERIFY(!s.FGCCosto->editorVisible());
+    QCOMPARE(Row(s, 2), (QStringList{"2", "PROD", "Producción", ""}));
+    QCOMPARE(s.FGCCosto->row(), 1);
+    QCOMPARE(s.FGCCosto->col(), 3);
+
+    // A percentage left by a click, refused and then accepted.
+    s.FGCCosto->setCell(2, 3);
+    Type(QStringLiteral("60"));
+    clickCell(3, 1);
+    QCOMPARE(dialogs->messages().size(), 1);
+    QCOMPARE(dialogs->messages().at(0).message.text, Distribucion::M7);
+    QVERIFY(s.FGCCosto->editorVisible());
+    Editor(s)->clear();
+    QTest::keyClicks(Editor(s), QStringLiteral("50"));
+    clickCell(3, 1);
+    QCOMPARE(Row(s, 2), (QStringList{"2", "PROD", "Producción", "50"}));
+    QCOMPARE(s.lblTotal->text(), QStringLiteral("Total: 100 %"));
+    Key(Qt::Key_F5);
+    QCOMPARE(f.stored(QStringLiteral("510101")), (QStringList{"ADMN=50", "PROD=50"}));
 }
 
 // The load shows CuentaActual's lines; another account accepted shows its own
@@ -262,31 +367,30 @@ void TestCostCentreScreen::acceptingAnotherAccountShowsOnlyItsLines() {
 void TestCostCentreScreen::saveChecksTheOpenBoxAndTheExactTotal() {
     CostCentreFixture f;
     const QString account = QStringLiteral("510101");
+    // Stored by another program above 100: shown and marked, refused at save.
+    f.addLine(account, QStringLiteral("ADMN"), 60);
+    f.addLine(account, QStringLiteral("PROD"), 50.5);
     CostCentreScreen& s = f.open(account);
     Accept(s, account);
-    // Three lines of 33.4: each total rounded is 99, the exact one 100.2.
-    for (const char* code : {"ADMN", "PROD", "SIST"}) {
-        Enter(s, QString::fromLatin1(code));
-        Enter(s, QStringLiteral("33.4"));
-    }
-    QVERIFY(f.dialogs().messages().isEmpty());
+    QCOMPARE(s.lblTotal->text(), QStringLiteral("Total: 110,5 %  (fuera de 0 a 100)"));
+    QCOMPARE(s.lblTotal->palette().color(QPalette::WindowText), QColor(Qt::red));
+    Key(Qt::Key_Escape);
     Key(Qt::Key_F5);
     QCOMPARE(f.dialogs().messages().size(), 1);
     QCOMPARE(f.dialogs().messages().at(0).message.text, Distribucion::M8);
-    QCOMPARE(f.stored(account), QStringList());
     QVERIFY(!s.Grabando);
     QVERIFY(s.Modificado);
 
     // The last percentage typed but not confirmed is what gets saved.
     s.FGCCosto->setFocus();
-    s.FGCCosto->setCell(3, 3);
+    s.FGCCosto->setCell(2, 3);
     Type(QStringLiteral(" "));
     Editor(s)->clear();
-    QTest::keyClicks(Editor(s), QStringLiteral("33.1"));
+    QTest::keyClicks(Editor(s), QStringLiteral("40"));
     f.dialogs().clear();
     Key(Qt::Key_F5);
     QVERIFY(f.dialogs().messages().isEmpty());
-    QCOMPARE(f.stored(account), (QStringList{"ADMN=33.4", "PROD=33.4", "SIST=33.1"}));
+    QCOMPARE(f.stored(account), (QStringList{"ADMN=60", "PROD=40"}));
 }
 
 void TestCostCentreScreen::failedSaveKeepsTheLines() {
@@ -328,6 +432,43 @@ void TestCostCentreScreen::failedSaveKeepsTheLines() {
     QVERIFY(s.txtCuenta[0]->isEnabled());
 }
 
+namespace {
+// Scripted dialogs that mend the database's fault as the error is reported,
+// so that the retry asked for goes through.
+class MendOnReport : public ScriptedDialogs {
+public:
+    std::function<void()> mend;
+    int errorReport(int number, const QString& description, const QString& procedure) override {
+        if (mend)
+            std::exchange(mend, {})();
+        return ScriptedDialogs::errorReport(number, description, procedure);
+    }
+};
+} // namespace
+
+void TestCostCentreScreen::retryThatSucceedsIsASuccess() {
+    CostCentreFixture f;
+    const QString account = QStringLiteral("510101");
+    f.failInsertsOf(QStringLiteral("SIST"));
+    auto* dialogs = new MendOnReport;
+    Dialogs::install(std::unique_ptr<Dialogs>(dialogs));
+    dialogs->mend = [&] { f.db().execute(QStringLiteral("DROP TRIGGER falla")); };
+    dialogs->answerError(ReportAnswer::Retry);
+    CostCentreScreen& s = f.open(account);
+    Accept(s, account);
+    Enter(s, QStringLiteral("SIST"));
+    Enter(s, QStringLiteral("100"));
+    Key(Qt::Key_F5);
+    QCOMPARE(dialogs->calls.size(), 1);
+    QCOMPARE(f.stored(account), QStringList{"SIST=100"});
+    QVERIFY(!s.HayError);
+    QVERIFY(!s.Modificado);
+    // Saved: the screen waits for an account, with nothing to save or cancel.
+    QVERIFY(s.txtCuenta[0]->isEnabled());
+    for (const char* off : {"BORRAR", "GRABAR", "CANCELAR"})
+        QVERIFY2(!s.ActBar1->commandEnabled(QString::fromLatin1(off)), off);
+}
+
 void TestCostCentreScreen::changedMeanwhileIsNotOverwritten() {
     CostCentreFixture f;
     const QString account = QStringLiteral("510101");
@@ -340,8 +481,9 @@ void TestCostCentreScreen::changedMeanwhileIsNotOverwritten() {
         QStringLiteral("UPDATE MA_CUENTASCCOSTO SET PORCENTAJE = 40")); // another operator
     Key(Qt::Key_F5);
     QCOMPARE(f.dialogs().messages().size(), 1);
-    QVERIFY(f.dialogs().messages().at(0).message.text.contains(
-        QStringLiteral("modificada por otro operador")));
+    QCOMPARE(f.dialogs().messages().at(0).message.text,
+             QStringLiteral("La distribución de la cuenta 510101 fue modificada por otro operador: "
+                            "no se grabó nada. Cancele y vuelva a consultarla antes de grabar."));
     QCOMPARE(f.stored(account), QStringList{"ADMN=40"});
     QVERIFY(s.Modificado);
     QCOMPARE(Row(s, 1), (QStringList{"1", "PROD", "Producción", "60"}));
@@ -369,8 +511,18 @@ void TestCostCentreScreen::deleteWithAndWithoutPostings() {
     Accept(s, QStringLiteral("510102"));
     CuentaActual = QStringLiteral("510101");
     f.dialogs().clear();
+    // Asked first, naming the account; No (the default) deletes nothing.
     Command(s, "BORRAR");
-    QVERIFY(f.dialogs().messages().isEmpty());
+    QCOMPARE(f.dialogs().messages().size(), 1);
+    const Message pregunta = f.dialogs().messages().at(0).message;
+    QCOMPARE(pregunta.text,
+             QStringLiteral("¿Confirma la baja de la distribución de la cuenta 510102?"));
+    QCOMPARE(pregunta.buttons, MsgButtons::YesNo);
+    QCOMPARE(pregunta.defaultButton, MsgAnswer::No);
+    QCOMPARE(f.stored(QStringLiteral("510102")), (QStringList{"ADMN=50", "PROD=50"}));
+    QVERIFY(!s.txtCuenta[0]->isEnabled());
+    f.dialogs().answerMessage(MsgAnswer::Yes);
+    Command(s, "BORRAR");
     QCOMPARE(f.stored(QStringLiteral("510102")), QStringList());
     QCOMPARE(f.stored(QStringLiteral("510101")), QStringList{"ADMN=100"});
     QCOMPARE(s.txtCuenta[0]->text(), QString());

@@ -16,8 +16,10 @@ private slots:
     void tabOrder();
     void loadFindsTheTrimmedCode_data();
     void loadFindsTheTrimmedCode();
-    void leavingOneBoxWritesBothTexts_data() { ManualFixture::kindRows(); }
-    void leavingOneBoxWritesBothTexts();
+    void leavingABoxWritesWhatChanged_data() { ManualFixture::kindRows(); }
+    void leavingABoxWritesWhatChanged();
+    void lineBreaksStayCrLf_data();
+    void lineBreaksStayCrLf();
     void nodeShowsItsAccount_data() { ManualFixture::kindRows(); }
     void nodeShowsItsAccount();
     void nodeNotInTheChart();
@@ -121,7 +123,10 @@ void TestManualScreen::loadFindsTheTrimmedCode() {
 
 // Leaving the debit box after changing only its text writes the credit text
 // too, as its box shows it; a Null text shows empty and is written as "".
-void TestManualScreen::leavingOneBoxWritesBothTexts() {
+// Leaving a box writes the texts that changed, each alone and with CR LF
+// line breaks; a text nobody touched is never written back, so another
+// operator's newer text survives.
+void TestManualScreen::leavingABoxWritesWhatChanged() {
     MANUAL_FETCH_KIND(kind);
     ManualFixture f(kind);
     f.addAccounts({{"1", "ACTIVO", QVariant(), QVariant(), true},
@@ -135,16 +140,17 @@ void TestManualScreen::leavingOneBoxWritesBothTexts() {
     QTest::keyClicks(s.txtFields[0], QStringLiteral("de caja"));
     QTest::keyClick(s.txtFields[0], Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), s.CmdActualizar);
-    QCOMPARE(f.column("110101", "Manual").toString(), QStringLiteral("Por los ingresos\nde caja"));
-    QVERIFY(!f.isNull("110101", "Manual_Haber"));
-    QCOMPARE(f.column("110101", "Manual_Haber").toString(), QString());
+    QCOMPARE(f.column("110101", "Manual").toString(),
+             QStringLiteral("Por los ingresos\r\nde caja"));
+    QVERIFY(f.isNull("110101", "Manual_Haber")); // untouched: not written
 
-    // The credit box: the debit text is written again as it stands.
-    f.db().execute(QStringLiteral("UPDATE MA_CUENTAS SET Descripcion = 'CAJA CENTRAL'"));
+    // Another operator rewrites the debit text; this one changes the credit.
+    f.db().execute(QStringLiteral("UPDATE MA_CUENTAS SET Manual = 'Del otro'"));
     TypeInto(s.txtFields[1], QStringLiteral("Por los egresos"));
     QTest::keyClick(s.txtFields[1], Qt::Key_Backtab);
-    QCOMPARE(f.column("110101", "Manual").toString(), QStringLiteral("Por los ingresos\nde caja"));
+    QCOMPARE(f.column("110101", "Manual").toString(), QStringLiteral("Del otro"));
     QCOMPARE(f.column("110101", "Manual_Haber").toString(), QStringLiteral("Por los egresos"));
+    QCOMPARE(s.txtFields[0]->text(), QStringLiteral("Del otro")); // what is stored now
 
     // Emptied boxes are stored as empty texts, never Null.
     TypeInto(s.txtFields[0], QString());
@@ -152,6 +158,39 @@ void TestManualScreen::leavingOneBoxWritesBothTexts() {
     QTest::keyClick(s.txtFields[0], Qt::Key_Tab);
     QVERIFY(!f.isNull("110101", "Manual"));
     QCOMPARE(f.column("110101", "Manual").toString(), QString());
+    QVERIFY(f.dialogs().calls.isEmpty());
+}
+
+// Stored CR LF breaks show as lines and stay as they are: clicking through
+// the boxes writes nothing, and a changed text keeps CR LF.
+void TestManualScreen::lineBreaksStayCrLf_data() {
+    ManualFixture::kindRows();
+}
+
+void TestManualScreen::lineBreaksStayCrLf() {
+    MANUAL_FETCH_KIND(kind);
+    ManualFixture f(kind);
+    f.addAccounts({{"1", "ACTIVO", QVariant(), QVariant(), true},
+                   {"110101", "CAJA", "a\r\nb", "solo LF\nde otro programa"}});
+    ManualScreen& s = f.open(QStringLiteral("110101"));
+    QCOMPARE(s.txtFields[0]->text(), QStringLiteral("a\nb"));
+    QCOMPARE(s.txtFields[0]->document()->blockCount(), 2);
+    for (MultiLineBox* box : s.txtFields) {
+        QTest::mouseClick(box->viewport(), Qt::LeftButton);
+        QTest::keyClick(box, Qt::Key_Tab);
+    }
+    QCOMPARE(f.column("110101", "Manual").toString(), QStringLiteral("a\r\nb"));
+    QCOMPARE(f.column("110101", "Manual_Haber").toString(),
+             QStringLiteral("solo LF\nde otro programa"));
+
+    QTest::mouseClick(s.txtFields[0]->viewport(), Qt::LeftButton);
+    s.txtFields[0]->moveCursor(QTextCursor::End);
+    QTest::keyClick(s.txtFields[0], Qt::Key_Return);
+    QTest::keyClicks(s.txtFields[0], QStringLiteral("c"));
+    QTest::keyClick(s.txtFields[0], Qt::Key_Tab);
+    QCOMPARE(f.column("110101", "Manual").toString(), QStringLiteral("a\r\nb\r\nc"));
+    QCOMPARE(f.column("110101", "Manual_Haber").toString(),
+             QStringLiteral("solo LF\nde otro programa"));
     QVERIFY(f.dialogs().calls.isEmpty());
 }
 
@@ -208,9 +247,10 @@ void TestManualScreen::nodeNotInTheChart() {
     QVERIFY(f.dialogs().calls.isEmpty());
 }
 
-// Another operator changed the texts since they were read: nothing is
-// overwritten, the operator is told in Spanish and keeps what was typed;
-// leaving a box again then writes it.
+// Two operators on one account's manual. Another operator's change of the
+// other text is kept and shown; where both changed the same text, the
+// operator sees the stored one and chooses: take it (No, the default) or
+// write their own over it (Yes). Nothing is overwritten without the question.
 void TestManualScreen::changedByAnotherOperator() {
     MANUAL_FETCH_KIND(kind);
     ManualFixture f(kind);
@@ -220,28 +260,41 @@ void TestManualScreen::changedByAnotherOperator() {
     f.db().execute(
         QStringLiteral("UPDATE MA_CUENTAS SET Manual_Haber = 'El otro' WHERE CODIGO = '110101'"));
     QTest::keyClick(s.txtFields[0], Qt::Key_Tab);
+    QVERIFY(f.dialogs().calls.isEmpty());
+    QCOMPARE(f.column("110101", "Manual").toString(), QStringLiteral("Mi texto"));
+    QCOMPARE(f.column("110101", "Manual_Haber").toString(), QStringLiteral("El otro"));
+    QCOMPARE(s.txtFields[1]->text(), QStringLiteral("El otro"));
 
+    // Both change the debit text: asked, No takes the stored text.
+    TypeInto(s.txtFields[0], QStringLiteral("Mi segundo texto"));
+    f.db().execute(
+        QStringLiteral("UPDATE MA_CUENTAS SET Manual = 'Del otro' WHERE CODIGO = '110101'"));
+    QTest::keyClick(s.txtFields[0], Qt::Key_Tab);
     QCOMPARE(f.dialogs().calls.size(), 1);
     const Message m = f.dialogs().calls.first().message;
     QCOMPARE(f.dialogs().calls.first().kind, QStringLiteral("message"));
     QCOMPARE(m.title, QStringLiteral("Aviso al Operador"));
-    QCOMPARE(m.icon, MsgIcon::Exclamation);
+    QCOMPARE(m.buttons, MsgButtons::YesNo);
+    QCOMPARE(m.defaultButton, MsgAnswer::No);
     QVERIFY2(m.text.startsWith(QStringLiteral(
                  "Otro operador modificó el manual de la cuenta 110101 mientras usted lo editaba")),
              qPrintable(m.text));
-    QCOMPARE(f.column("110101", "Manual").toString(), QStringLiteral("Cobranzas en efectivo"));
-    QCOMPARE(f.column("110101", "Manual_Haber").toString(), QStringLiteral("El otro"));
-    QCOMPARE(s.txtFields[0]->text(), QStringLiteral("Mi texto"));
-    QCOMPARE(s.txtFields[1]->text(), QStringLiteral("Pagos en efectivo"));
-    QCOMPARE(s.LblCuenta->text(), QStringLiteral("Cuenta: 110101 CAJA"));
+    QVERIFY(m.text.contains(QStringLiteral("Del otro")));
+    QVERIFY(m.text.contains(QStringLiteral("Mi segundo texto")));
+    QVERIFY(!m.text.contains(QStringLiteral("El otro"))); // the credit text is not in question
+    QCOMPARE(f.column("110101", "Manual").toString(), QStringLiteral("Del otro"));
+    QCOMPARE(s.txtFields[0]->text(), QStringLiteral("Del otro"));
 
-    // Told, the operator leaves a box again: the texts on screen are written.
+    // Again, and Yes: this operator's text is written over the stored one.
     f.dialogs().clear();
-    TypeInto(s.txtFields[1], QStringLiteral("Mis pagos"));
-    QTest::keyClick(s.txtFields[1], Qt::Key_Tab);
-    QVERIFY(f.dialogs().calls.isEmpty());
-    QCOMPARE(f.column("110101", "Manual").toString(), QStringLiteral("Mi texto"));
-    QCOMPARE(f.column("110101", "Manual_Haber").toString(), QStringLiteral("Mis pagos"));
+    TypeInto(s.txtFields[0], QStringLiteral("Mi tercer texto"));
+    f.db().execute(
+        QStringLiteral("UPDATE MA_CUENTAS SET Manual = 'Otra vez' WHERE CODIGO = '110101'"));
+    f.dialogs().answerMessage(MsgAnswer::Yes);
+    QTest::keyClick(s.txtFields[0], Qt::Key_Tab);
+    QCOMPARE(f.dialogs().messages().size(), 1);
+    QCOMPARE(f.column("110101", "Manual").toString(), QStringLiteral("Mi tercer texto"));
+    QCOMPARE(f.column("110101", "Manual_Haber").toString(), QStringLiteral("El otro"));
 }
 
 void TestManualScreen::removedByAnotherOperator() {
@@ -287,20 +340,21 @@ void TestManualScreen::databaseFailureReported() {
 }
 
 // Texts whose write was refused are not dropped by choosing another node:
-// they are written first (the operator was told they would be).
+// they are written first.
 void TestManualScreen::refusedTextsWrittenBeforeAnotherNode() {
     ManualFixture f;
     f.addCashAndBanks();
     ManualScreen& s = f.open(QStringLiteral("110101"));
+    f.db().execute(QStringLiteral("CREATE TRIGGER bloqueo BEFORE UPDATE ON MA_CUENTAS "
+                                  "BEGIN SELECT RAISE(ABORT, 'cuenta bloqueada'); END"));
     TypeInto(s.txtFields[0], QStringLiteral("Mi texto"));
-    f.db().execute(
-        QStringLiteral("UPDATE MA_CUENTAS SET Manual = 'El otro' WHERE CODIGO = '110101'"));
-    QTest::keyClick(s.txtFields[0], Qt::Key_Tab); // refused: told
-    QCOMPARE(f.dialogs().messages().size(), 1);
+    QTest::keyClick(s.txtFields[0], Qt::Key_Tab); // refused: reported
+    QCOMPARE(f.dialogs().calls.size(), 1);
+    f.db().execute(QStringLiteral("DROP TRIGGER bloqueo"));
     ClickNode(s.TreeV, QStringLiteral("110102"));
     QCOMPARE(f.column("110101", "Manual").toString(), QStringLiteral("Mi texto"));
     QCOMPARE(s.LblCuenta->text(), QStringLiteral("Cuenta: 110102 BANCOS"));
-    QCOMPARE(f.dialogs().messages().size(), 1);
+    QCOMPARE(f.dialogs().calls.size(), 1);
 }
 
 // Closing the screen while typing writes the texts; a database that refuses
@@ -310,12 +364,13 @@ void TestManualScreen::closingWritesPendingTexts() {
     f.addCashAndBanks();
     ManualScreen& s = f.open(QStringLiteral("110102"));
     TypeInto(s.txtFields[1], QStringLiteral("Cheques"));
-    f.db().execute(
-        QStringLiteral("UPDATE MA_CUENTAS SET Manual = 'El otro' WHERE CODIGO = '110102'"));
+    f.db().execute(QStringLiteral("CREATE TRIGGER bloqueo BEFORE UPDATE ON MA_CUENTAS "
+                                  "BEGIN SELECT RAISE(ABORT, 'cuenta bloqueada'); END"));
     QVERIFY(!s.close());
     QVERIFY(s.isVisible());
     QCOMPARE(s.txtFields[1]->text(), QStringLiteral("Cheques"));
     QCOMPARE(f.column("110102", "Manual_Haber").toString(), QStringLiteral("Cheques emitidos"));
+    f.db().execute(QStringLiteral("DROP TRIGGER bloqueo"));
     QVERIFY(s.close());
     QVERIFY(s.Descargada());
     QCOMPARE(f.column("110102", "Manual").toString(), QStringLiteral("Depósitos"));
