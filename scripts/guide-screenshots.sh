@@ -24,8 +24,8 @@ mkdir -p "$out"
 work=$(mktemp -d)
 xvfb_pid="" program_pid=""
 finish() {
-    [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    if [ -n "$program_pid" ]; then kill "$program_pid" 2>/dev/null || true; fi
+    if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
     rm -rf "$work"
 }
 trap finish EXIT
@@ -41,7 +41,7 @@ done
 # A fresh demo company, Spanish texts and a plain look whatever the desktop.
 export XDG_DATA_HOME=$work/data XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/run
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-export LC_ALL=C.UTF-8 LANG=es_AR.UTF-8 QT_QPA_PLATFORMTHEME= QT_STYLE_OVERRIDE=Fusion
+export LC_ALL=C.UTF-8 LANG=es_AR.UTF-8 QT_QPA_PLATFORMTHEME='' QT_STYLE_OVERRIDE=Fusion
 
 # wait_window TITLE: the id of the window of that title, once it is shown.
 wait_window() {

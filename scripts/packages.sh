@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The Debian packages kt410 needs, by what they are needed for: the one list
 # the set-up script installs from. Sourced by scripts/setup.sh.
+# shellcheck disable=SC2034 # the lists are read by the script that sources this one
 
 # Building and running the programs (kt410, kt410r, kt410-admin) on SQLite,
 # a PostgreSQL server elsewhere or an ODBC data source.
