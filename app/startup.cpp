@@ -7,23 +7,11 @@
 #include "systemparams.h"
 
 #include <QCoreApplication>
-#include <QIcon>
 #include <QStringList>
-#include <QWidget>
 #include <algorithm>
 #include <cstdio>
 #include <iterator>
 #include <stdexcept>
-
-// The icon lives in this static library; its resource must be registered
-// before the first use.
-static void registerResources() {
-    static const bool registered = [] {
-        Q_INIT_RESOURCE(app);
-        return true;
-    }();
-    (void)registered;
-}
 
 QString ExtraerClave(const QString& commandLine, const QString& key) {
     const qsizetype start = commandLine.indexOf(key, 0, Qt::CaseInsensitive);
@@ -78,7 +66,8 @@ void IniciarSesion(const QString& commandLine) {
             session.password = password;
             session.server = server;
         } catch (const std::invalid_argument& error) {
-            std::fprintf(stderr, "kt410: %s\n", error.what());
+            std::fprintf(stderr, "%s: %s\n", qPrintable(QCoreApplication::applicationName()),
+                         error.what());
             EndProgram(1);
         }
         if (NamesAConnection(commandLine))
@@ -108,27 +97,4 @@ void IniContable() {
         }))
         return;
     steps.run([&] { PeriodoActual = params.GetParam(QStringLiteral("PERIODO")); });
-}
-
-// Each step is tried on its own; a screen is usable without any of them.
-void PrepararVentana(QWidget* window) {
-    if (!window)
-        return;
-    try {
-        registerResources();
-        window->setWindowIcon(QIcon(QStringLiteral(":/ICONVEX")));
-    } catch (...) {
-    }
-    try {
-        const QString frmMdi = QStringLiteral("FRMMDI");
-        if (QString::fromLatin1(window->metaObject()->className())
-                    .compare(frmMdi, Qt::CaseInsensitive) == 0 ||
-            window->objectName().compare(frmMdi, Qt::CaseInsensitive) == 0)
-            return;
-    } catch (...) {
-    }
-    try {
-        WindowTools::instance().PrepareWindow(window);
-    } catch (...) {
-    }
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-class QWidget;
 class QString;
 
 // Start-up of the session from the suite's command line (the program's
@@ -10,7 +9,6 @@ void IniciarSesion();
 // its own options).
 void IniciarSesion(const QString& commandLine);
 void IniContable();
-void PrepararVentana(QWidget* window);
 
 // One keyed value of a command line ("@Server" ...), "" when absent.
 QString ExtraerClave(const QString& commandLine, const QString& key);

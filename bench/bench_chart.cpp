@@ -221,6 +221,7 @@ public:
         rows = dialog.visibleRows();
         return std::nullopt;
     }
+    void help(const QString&, const QString&) override {}
     void sheet(const SheetRequest& request) override {
         SheetWindow window(request);
         window.setAttribute(Qt::WA_DeleteOnClose, false);

@@ -7,6 +7,7 @@
 #include "fieldbox.h"
 #include "fieldtools.h"
 #include "inistore.h"
+#include "prepararventana.h"
 #include "session.h"
 #include "startup.h"
 #include "systemparams.h"

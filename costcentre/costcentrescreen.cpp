@@ -6,9 +6,9 @@
 #include "fieldbox.h"
 #include "fieldtools.h"
 #include "grid.h"
+#include "prepararventana.h"
 #include "session.h"
 #include "sessioninfo.h"
-#include "startup.h"
 #include "widgets.h"
 
 #include <QApplication>

@@ -9,12 +9,19 @@
 
 namespace {
 
-const char* const Usage = "Uso:\n"
-                          "  kt410-admin create [--demo] sqlite:ARCHIVO\n"
-                          "  kt410-admin create [--demo] pg:SERVIDOR[:PUERTO] BASE USUARIO\n"
-                          "  kt410-admin create [--demo] odbc:ORIGEN [BASE [USUARIO]]\n"
-                          "  kt410-admin path\n"
-                          "La contraseña se toma de la variable de entorno KT410_PASSWORD.\n";
+const char* const Usage =
+    "Uso:\n"
+    "  kt410-admin create [--demo] sqlite:ARCHIVO\n"
+    "  kt410-admin create [--demo] pg:SERVIDOR[:PUERTO] BASE USUARIO\n"
+    "  kt410-admin create [--demo] odbc:ORIGEN [BASE [USUARIO]]\n"
+    "  kt410-admin path\n"
+    "  kt410-admin --help | --version\n"
+    "create crea el esquema de kt410 en una base nueva o vacía (una base de PostgreSQL\n"
+    "que no existe se crea); --demo le agrega la empresa de demostración. path muestra\n"
+    "el archivo de la base SQLite propia de kt410.\n"
+    "La contraseña se toma de la variable de entorno KT410_PASSWORD.\n"
+    "Códigos de salida: 0 hecho, 1 no se pudo (el motivo sale por la salida de errores),\n"
+    "2 uso equivocado.\n";
 
 struct Target {
     ConnectionValues values;
@@ -120,6 +127,11 @@ int create(const QStringList& args, QTextStream& out, QTextStream& err) {
 
 int RunAdminCommand(const QStringList& arguments, QTextStream& out, QTextStream& err) {
     const QString command = arguments.value(0);
+    if (arguments.size() == 1 &&
+        (command == QLatin1String("--help") || command == QLatin1String("-h"))) {
+        out << Usage;
+        return 0;
+    }
     if (command == QLatin1String("create"))
         return create(arguments.mid(1), out, err);
     if (command == QLatin1String("path") && arguments.size() == 1) {

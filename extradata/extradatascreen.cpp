@@ -8,9 +8,9 @@
 #include "fieldbox.h"
 #include "fieldtools.h"
 #include "grid.h"
+#include "prepararventana.h"
 #include "session.h"
 #include "sessioninfo.h"
-#include "startup.h"
 #include "systemparams.h"
 #include "widgets.h"
 

@@ -6,8 +6,8 @@
 #include "errorreporter.h"
 #include "estructura.h"
 #include "multilinebox.h"
+#include "prepararventana.h"
 #include "session.h"
-#include "startup.h"
 #include "systemparams.h"
 #include "widgets.h"
 

@@ -12,4 +12,5 @@ public:
     std::optional<int> lookup(const LookupRequest&) override { return std::nullopt; }
     void sheet(const SheetRequest&) override {}
     void hierarchy(const QString&, const std::vector<TreeNode>&) override {}
+    void help(const QString&, const QString&) override {}
 };

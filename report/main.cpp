@@ -1,4 +1,5 @@
 #include "consoledialogs.h"
+#include "kt410version.h"
 #include "qtdialogs.h"
 #include "reportprogram.h"
 
@@ -31,6 +32,11 @@ int main(int argc, char* argv[]) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("kt410r"));
+    QApplication::setApplicationVersion(QStringLiteral(KT410_VERSION));
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.kt410.kt410"));
+    // Qt's own texts in Spanish too ("QPSQL: Unable to connect" ...), with a
+    // window or without.
+    LoadSpanishTranslations(app);
 
     ReportOptions options;
     try {
@@ -43,15 +49,17 @@ int main(int argc, char* argv[]) {
         std::fputs(qPrintable(ReportUsage()), stdout);
         return 0;
     }
+    if (options.version) {
+        std::fputs("kt410r " KT410_VERSION "\n", stdout);
+        return 0;
+    }
 
     // Messages go to an operator only when one started the report from a
     // screen; a script's run never waits on a window.
     const QString platform = QGuiApplication::platformName();
     const bool interactive = options.output.isEmpty() && platform != QLatin1String("offscreen") &&
                              platform != QLatin1String("minimal");
-    if (interactive)
-        LoadSpanishTranslations(app);
-    else
+    if (!interactive)
         Dialogs::install(std::make_unique<ConsoleDialogs>());
     return RunReport(options, interactive);
 }

@@ -113,8 +113,27 @@ QString ReportUsage() {
                "Uso: kt410r [--output ARCHIVO] \"@Menu=REPORTE;@Server=...;@DbName=...;"
                "@Usuario=...;@Password=...;brex@;\"\n"
                "Escribe el reporte en PDF (reportes: %1). Sin --output lo deja en un archivo "
-               "temporal y lo abre con el visor del escritorio; siempre dice dónde lo escribió.\n")
-        .arg(KnownReports());
+               "temporal\n(%2, borrado al día siguiente) y lo abre con el visor del escritorio; "
+               "siempre dice dónde\nlo escribió.\n"
+               "  --output ARCHIVO  escribe el PDF en ARCHIVO y no abre nada\n"
+               "  --help            muestra esta ayuda\n"
+               "  --version         muestra la versión\n"
+               "Códigos de salida: 0 escrito, 1 no se pudo (el motivo sale por la salida de "
+               "errores),\n2 opciones equivocadas.\n")
+        .arg(KnownReports(), QDir::toNativeSeparators(
+                                 QDir::temp().filePath(QStringLiteral("Rp_PlanCtas-XXXXXX.pdf"))));
+}
+
+int RemoveOldReports(const QString& folder, const QDateTime& now) {
+    QStringList patterns;
+    for (const Report& report : kReports)
+        patterns << QLatin1String(report.name) + QStringLiteral("-??????.pdf");
+    int removed = 0;
+    const QFileInfoList files = QDir(folder).entryInfoList(patterns, QDir::Files);
+    for (const QFileInfo& file : files)
+        if (file.lastModified().secsTo(now) > 24 * 60 * 60 && QFile::remove(file.filePath()))
+            ++removed;
+    return removed;
 }
 
 ReportOptions ParseReportArguments(const QStringList& arguments) {
@@ -132,6 +151,8 @@ ReportOptions ParseReportArguments(const QStringList& arguments) {
                 throw std::invalid_argument("falta el archivo después de --output");
         } else if (argument == QLatin1String("--help") || argument == QLatin1String("-h")) {
             options.help = true;
+        } else if (argument == QLatin1String("--version")) {
+            options.version = true;
         } else if (argument.startsWith(QLatin1String("--"))) {
             throw std::invalid_argument(
                 QStringLiteral("opción desconocida: %1").arg(argument).toStdString());
@@ -167,6 +188,10 @@ int RunReport(const ReportOptions& options, bool interactive) {
     } catch (const std::exception& error) {
         return fail(QString::fromUtf8(error.what()));
     }
+
+    // The documents of earlier runs are the viewer's no more.
+    if (options.output.isEmpty())
+        RemoveOldReports(QDir::tempPath(), QDateTime::currentDateTime());
 
     // The path is tried before connecting: a wrong one costs nothing.
     Output output(options.output);

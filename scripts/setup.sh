@@ -1,12 +1,30 @@
 #!/usr/bin/env bash
-# Installs what the build and the tests need (Debian packages, as root, only
-# when missing), then configures and builds into build/.
+# Installs what a task needs (Debian packages, as root or with sudo, only when
+# missing), then configures and builds into build/.
+#   scripts/setup.sh run          the programs only (scripts/run.sh)
+#   scripts/setup.sh test         the programs and the whole test suite (scripts/test.sh)
+#   scripts/setup.sh screenshots  the programs and the guide's screenshot tools
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# shellcheck source=scripts/packages.sh
+source scripts/packages.sh
 
-packages=(cmake g++ make qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql
-          libqt6sql6-odbc unixodbc-dev odbc-postgresql libsqliteodbc qt6-translations-l10n
-          postgresql sqlite3 fonts-dejavu-core fonts-dejavu-extra poppler-utils tzdata)
+task=${1:-test}
+packages=("${kt_packages_run[@]}")
+targets=(kt410 kt410r kt410-admin kt_guide)
+case "$task" in
+run) ;;
+test)
+    packages+=("${kt_packages_test[@]}")
+    targets=(all)
+    ;;
+screenshots) packages+=("${kt_packages_screenshots[@]}") ;;
+*)
+    echo "setup: unknown task \"$task\" (run, test, screenshots)" >&2
+    exit 2
+    ;;
+esac
+
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -19,5 +37,13 @@ if [ ${#missing[@]} -gt 0 ]; then
     DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" >/dev/null
-cmake --build build -j"$(nproc)"
+# The program alone needs no Qt Test: its first build leaves the tests out;
+# the test task turns them on.
+testing=()
+if [ "$task" = test ]; then
+    testing=(-DBUILD_TESTING=ON)
+elif [ ! -f build/CMakeCache.txt ]; then
+    testing=(-DBUILD_TESTING=OFF)
+fi
+cmake -S . -B build -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" "${testing[@]}" >/dev/null
+cmake --build build -j"$(nproc)" --target "${targets[@]}"

@@ -4,7 +4,7 @@
 # (unless KT410_TEST_PG already names a server).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh
+scripts/setup.sh test
 
 cleanup() { :; }
 if [ -z "${KT410_TEST_PG:-}" ] && [ -f scripts/pg-test-cluster.sh ]; then

@@ -97,13 +97,21 @@ QString SessionInfo::ConnectionText() const {
 }
 
 namespace {
+// Messages start with the name of the program that says them (kt410, kt410r).
+QString ProgramName() {
+    const QString name = QCoreApplication::applicationName();
+    return name.isEmpty() ? QStringLiteral("kt410") : name;
+}
+
 void cannotOpen(const QString& database, const std::exception& error) {
     const auto* data = dynamic_cast<const DataError*>(&error);
     const QString why = data ? data->description() : QString::fromUtf8(error.what());
-    printLine(stderr, database.isEmpty()
-                          ? QStringLiteral("kt410: no se pudo abrir la base de datos: %1").arg(why)
-                          : QStringLiteral("kt410: no se pudo abrir la base de datos \"%1\": %2")
-                                .arg(database, why));
+    printLine(
+        stderr,
+        database.isEmpty()
+            ? QStringLiteral("%1: no se pudo abrir la base de datos: %2").arg(ProgramName(), why)
+            : QStringLiteral("%1: no se pudo abrir la base de datos \"%2\": %3")
+                  .arg(ProgramName(), database, why));
 }
 } // namespace
 
@@ -138,7 +146,7 @@ void SessionInfo::ConnectDefault() {
         connection_ = std::move(connection);
         closeAtApplicationEnd();
         database = path;
-        printLine(stdout, QStringLiteral("kt410: base de datos %1").arg(path));
+        printLine(stdout, QStringLiteral("%1: base de datos %2").arg(ProgramName(), path));
     } catch (const std::exception& error) {
         cannotOpen(path, error);
     }

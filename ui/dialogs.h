@@ -66,6 +66,9 @@ public:
     virtual std::optional<int> lookup(const LookupRequest& request) = 0;
     virtual void sheet(const SheetRequest& request) = 0;
     virtual void hierarchy(const QString& title, const std::vector<TreeNode>& nodes) = 0;
+    // The user guide (a Markdown file) opened at the section headed
+    // `section` ("" for its top): F1 on a screen.
+    virtual void help(const QString& guide, const QString& section) = 0;
 
     // The installed implementation (QtDialogs until another is installed).
     static Dialogs& get();

@@ -1,6 +1,7 @@
 #include "qtdialogs.h"
 
 #include "accounttree.h"
+#include "helpwindow.h"
 #include "lookupdialog.h"
 #include "tablewindows.h"
 #include "widgets.h"
@@ -181,13 +182,24 @@ void QtDialogs::hierarchy(const QString& title, const std::vector<TreeNode>& nod
     QApplication::setActiveWindow(hierarchy_);
 }
 
-bool LoadSpanishTranslations(QApplication& app) {
+void QtDialogs::help(const QString& guide, const QString& section) {
+    if (!help_)
+        help_ = new HelpWindow;
+    help_->show(); // laid out before it scrolls to the section
+    if (help_->load(guide))
+        help_->showSection(section);
+    help_->raise();
+    help_->activateWindow();
+    QApplication::setActiveWindow(help_);
+}
+
+bool LoadSpanishTranslations(QCoreApplication& app) {
     auto* translator = new QTranslator(&app);
     if (!translator->load(QStringLiteral("qtbase_es"),
                           QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         delete translator;
         return false;
     }
-    QApplication::installTranslator(translator);
+    QCoreApplication::installTranslator(translator);
     return true;
 }

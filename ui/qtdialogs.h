@@ -6,8 +6,9 @@
 #include <QPointer>
 #include <memory>
 
+class HelpWindow;
 class HierarchyWindow;
-class QApplication;
+class QCoreApplication;
 
 // The operator's dialogs: message boxes, the error report, lookup lists and
 // the two read-only windows (sheet, hierarchy).
@@ -20,9 +21,12 @@ public:
     // One hierarchy window: a later call shows the new nodes in it and
     // raises it again.
     void hierarchy(const QString& title, const std::vector<TreeNode>& nodes) override;
+    // One guide window: a later F1 moves it to the new section and raises it.
+    void help(const QString& guide, const QString& section) override;
 
 private:
     QPointer<HierarchyWindow> hierarchy_;
+    QPointer<HelpWindow> help_;
 };
 
 // The box that message() shows, built but not shown; an empty title gives
@@ -51,4 +55,4 @@ private:
 
 // Installs Qt's own Spanish texts (standard buttons read "Sí", "No",
 // "Aceptar", "Cancelar"). Answers whether they were found.
-bool LoadSpanishTranslations(QApplication& app);
+bool LoadSpanishTranslations(QCoreApplication& app);

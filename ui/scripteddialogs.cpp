@@ -64,3 +64,11 @@ void ScriptedDialogs::hierarchy(const QString& title, const std::vector<TreeNode
     c.nodes = nodes;
     calls.append(c);
 }
+
+void ScriptedDialogs::help(const QString& guide, const QString& section) {
+    Call c;
+    c.kind = QStringLiteral("help");
+    c.message.text = guide;
+    c.message.title = section;
+    calls.append(c);
+}

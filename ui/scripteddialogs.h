@@ -10,8 +10,9 @@
 class ScriptedDialogs : public Dialogs {
 public:
     struct Call {
-        QString kind;    // "message", "error", "lookup", "sheet", "hierarchy"
-        Message message; // also: error report's description in text, hierarchy's title
+        QString kind;    // "message", "error", "lookup", "sheet", "hierarchy", "help"
+        Message message; // also: error report's description in text, hierarchy's title,
+                         // help's guide in text and section in title
         int errorNumber = 0;
         QString procedure; // error report
         LookupRequest lookup;
@@ -35,6 +36,7 @@ public:
     std::optional<int> lookup(const LookupRequest& request) override;
     void sheet(const SheetRequest& request) override;
     void hierarchy(const QString& title, const std::vector<TreeNode>& nodes) override;
+    void help(const QString& guide, const QString& section) override;
 
 private:
     QQueue<MsgAnswer> messageAnswers;

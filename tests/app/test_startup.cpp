@@ -107,7 +107,6 @@ private slots:
     void odbcDataSourceFromTheCommandLine();
     void iniContable_data();
     void iniContable();
-    void prepararVentana();
 };
 
 void TestStartup::extraction_data() {
@@ -350,21 +349,6 @@ void TestStartup::iniContable() {
     IniContable();
     QCOMPARE(SoloMayusculas, upper);
     QCOMPARE(PeriodoActual, QStringLiteral("2025"));
-}
-
-void TestStartup::prepararVentana() {
-    QWidget screen;
-    PrepararVentana(&screen);
-    QVERIFY(!screen.windowIcon().isNull());
-    QVERIFY(!screen.windowIcon().pixmap(32, 32).isNull());
-    QCOMPARE(screen.windowTitle(), ApplicationTitle());
-
-    QWidget mdi;
-    mdi.setObjectName(QStringLiteral("frmMDI"));
-    PrepararVentana(&mdi);
-    QVERIFY(!mdi.windowIcon().isNull());
-    QCOMPARE(mdi.windowTitle(), QString()); // stops before the window preparation
-    PrepararVentana(nullptr);
 }
 
 // The child runs the program's start-up with the arguments it was given and

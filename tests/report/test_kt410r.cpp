@@ -18,8 +18,10 @@ struct Run {
     QString out, err;
 };
 
-Run kt410r(const QStringList& arguments) {
+Run kt410r(const QStringList& arguments,
+           const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
     QProcess process;
+    process.setProcessEnvironment(environment);
     process.start(QStringLiteral(KT410R_PATH), arguments);
     if (!process.waitForFinished(120000))
         process.kill();
@@ -63,6 +65,7 @@ private slots:
     void demoChart();
     void badInput_data();
     void badInput();
+    void oldTemporaryDocumentsGo();
 };
 
 void TestKt410r::printsTheChart() {
@@ -182,6 +185,11 @@ void TestKt410r::badInput_data() {
         << QStringList{"@Menu=Rp_PlanCtas;@Server=pg:127.0.0.1:1;@DbName=conta;"
                        "@Usuario=ana;@Password=Secreto99;brex@;"}
         << 1 << "no se pudo abrir la base de datos";
+    // Qt's own text reaches the operator in Spanish too.
+    QTest::newRow("server refuses, Qt's text")
+        << QStringList{"@Menu=Rp_PlanCtas;@Server=pg:127.0.0.1:1;@DbName=conta;"
+                       "@Usuario=ana;@Password=Secreto99;brex@;"}
+        << 1 << "QPSQL: No es posible establecer conexión";
     QTest::newRow("unwritable path")
         << QStringList{"--output", "/nonexistent/plan.pdf", "@Menu=Rp_PlanCtas;" + good + "brex@;"}
         << 1 << "no se puede escribir \"/nonexistent/plan.pdf\"";
@@ -216,6 +224,40 @@ void TestKt410r::badInput() {
     QFile file(existing);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray("anterior"));
+}
+
+// A run without --output removes the documents earlier runs left in the
+// temporary folder once they are a day old, and keeps the newer ones and its
+// own.
+void TestKt410r::oldTemporaryDocumentsGo() {
+    ChartFixture f;
+    QTemporaryDir temp;
+    const QDateTime now = QDateTime::currentDateTime();
+    const struct {
+        const char* name;
+        qint64 ageHours;
+        bool kept;
+    } files[] = {{"Rp_PlanCtas-a1b2c3.pdf", 30, false},
+                 {"Rp_PlanCtas-d4e5f6.pdf", 20, true},
+                 {"Rp_PlanCtas-notmine.pdf", 30, true}, // not named as the program names them
+                 {"informe.pdf", 30, true}};
+    for (const auto& file : files) {
+        QFile pdf(temp.filePath(QLatin1String(file.name)));
+        QVERIFY(pdf.open(QIODevice::WriteOnly));
+        pdf.write("%PDF");
+        QVERIFY(pdf.flush()); // a later flush would stamp it again
+        QVERIFY(
+            pdf.setFileTime(now.addSecs(-file.ageHours * 3600), QFileDevice::FileModificationTime));
+    }
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TMPDIR"), temp.path());
+    const Run run = kt410r({ReportArguments("Rp_PlanCtas")}, environment);
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    for (const auto& file : files)
+        QVERIFY2(QFile::exists(temp.filePath(QLatin1String(file.name))) == file.kept, file.name);
+    const QStringList made = QDir(temp.path()).entryList({QStringLiteral("Rp_PlanCtas-*.pdf")});
+    QCOMPARE(made.size(), 3); // its own, beside the two kept
+    QVERIFY2(run.out.contains(temp.path()), qPrintable(run.out));
 }
 
 QTEST_MAIN(TestKt410r)

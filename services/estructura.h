@@ -1,0 +1,11 @@
+#pragma once
+
+#include "niveles.h"
+
+// The company's code structure read from the session's system parameters:
+// each call reads the six widths again, hands them to the structure and the
+// result to SystemParams (level 1 to 6, then the total).
+void CargarDigitos();
+void CargarPosiciones();
+// The code with "-" between its levels, by the structure read afresh.
+QString FormatearCuenta(const QString& code);
