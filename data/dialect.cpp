@@ -39,6 +39,9 @@ public:
         return QStringLiteral("%1 %2 ?").arg(expr, op);
     }
     QString codeOrder(const QString& expr) const override { return expr; }
+    QString codeOrderDescending(const QString& expr) const override {
+        return expr + QStringLiteral(" DESC");
+    }
 };
 
 // The pattern operators (~<~ and kin) compare bytes in any collation; the
@@ -51,6 +54,9 @@ public:
     }
     QString codeOrder(const QString& expr) const override {
         return QStringLiteral("%1 USING ~<~").arg(expr);
+    }
+    QString codeOrderDescending(const QString& expr) const override {
+        return QStringLiteral("%1 USING ~>~").arg(expr);
     }
 };
 

@@ -43,6 +43,11 @@ public:
         Q_UNUSED(expr)
         return {};
     }
+    // The same order, last code first (empty where codeOrder is).
+    virtual QString codeOrderDescending(const QString& expr) const {
+        Q_UNUSED(expr)
+        return {};
+    }
 
     // LTRIM(RTRIM(expr)): how codes are compared on every kind.
     QString trim(const QString& expr) const { return QStringLiteral("LTRIM(RTRIM(%1))").arg(expr); }
