@@ -135,6 +135,7 @@ void ChartScreen::SeleccionarLibro(int index) {
     for (int i = 0; i < int(optLibros.size()); ++i)
         optLibros[size_t(i)]->setChecked(i == index);
     grpLibros->setExclusive(true);
+    TabEnGrupo(grpLibros);
 }
 
 // The type rule. "Título" disables the flags that a title account cannot

@@ -347,6 +347,17 @@ void ChartScreen::ConectarEventos() {
         s->setContext(Qt::WindowShortcut);
         connect(s, &QShortcut::activated, this, std::move(fn));
     };
+    tecla(QKeySequence(Qt::CTRL | Qt::Key_T), [this] {
+        Protegido("TreeV_Estado", [&] {
+            if (!MostrarArbol) {
+                TbarButtons[5]->setChecked(true);
+                Treev_Estado(true);
+            }
+            TreeV->setFocus();
+            if (!TreeV->currentIndex().isValid())
+                TreeV->setCurrentIndex(TreeV->model()->index(0, 0));
+        });
+    });
     tecla(QKeySequence(Qt::Key_F4),
           [this] { Protegido("ProponerCodigoLibre", [&] { ProponerCodigoLibre(); }); });
     const std::pair<QKeyCombination, const char*> navegacion[] = {
@@ -365,7 +376,22 @@ void ChartScreen::ConectarEventos() {
     connect(grpTipoCuenta, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
         if (checked)
             OptTipoCuenta_Click(id);
+        TabEnGrupo(grpTipoCuenta);
     });
+    connect(grpLibros, &QButtonGroup::idToggled, this, [this] { TabEnGrupo(grpLibros); });
+    TabEnGrupo(grpTipoCuenta);
+    TabEnGrupo(grpLibros);
+}
+
+// Tab reaches an option group at its chosen option (the first one while none
+// is), so the focus frame never sits on an option that is not the chosen one;
+// the arrows move within the group.
+void ChartScreen::TabEnGrupo(QButtonGroup* grupo) {
+    QAbstractButton* destino = grupo->checkedButton();
+    if (!destino && !grupo->buttons().isEmpty())
+        destino = grupo->buttons().first();
+    for (QAbstractButton* b : grupo->buttons())
+        b->setFocusPolicy(b == destino ? Qt::StrongFocus : Qt::ClickFocus);
 }
 
 // ---- load and unload ----
@@ -642,6 +668,10 @@ void ChartScreen::txtFields_KeyUp(int index, int key) {
         QStringLiteral("0123456789.ABCDEFGHIJKLMNÑOPQRSTUVWXYZ.abcdefghijklmnñopqrstuvwxyz");
     if (index != 0 || key <= 0 || key > 0xFFFF ||
         !caracteres.contains(QChar(char16_t(key)), Qt::CaseInsensitive))
+        return;
+    // A command key (Ctrl+A, Ctrl+C...) typed nothing: the selection it made stays.
+    const Qt::KeyboardModifiers mods = txtFields[0]->releaseModifiers();
+    if ((mods & (Qt::ControlModifier | Qt::MetaModifier)) && !(mods & Qt::AltModifier))
         return;
     Protegido("txtFields_KeyUp", [this] {
         FieldBox* box = txtFields[0];

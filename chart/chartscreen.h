@@ -174,6 +174,7 @@ private:
     void txtFields_KeyUp(int index, int key);
     void ConsultarSegunEtiqueta(int index);
     bool MoverEnGrupo(QRadioButton* opcion, int key);
+    void TabEnGrupo(QButtonGroup* grupo);
     QButtonGroup* grpTipoCuenta = nullptr;
     QButtonGroup* grpLibros = nullptr;
     bool descargada_ = false; // the unload has run

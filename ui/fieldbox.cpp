@@ -43,6 +43,7 @@ void FieldBox::keyPressEvent(QKeyEvent* e) {
 void FieldBox::keyReleaseEvent(QKeyEvent* e) {
     QLineEdit::keyReleaseEvent(e);
     // One release per key, as held keys repeat only their press.
+    releaseModifiers_ = e->modifiers();
     if (keyUp && !e->isAutoRepeat())
         keyUp(e->key(), e->text());
 }

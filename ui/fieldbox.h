@@ -28,6 +28,8 @@ public:
     std::function<bool(int key)> keyDown;
     std::function<QChar(QChar ch)> keyPress;
     std::function<void(int key, const QString& text)> keyUp;
+    // The modifiers held when the key keyUp reports was released.
+    Qt::KeyboardModifiers releaseModifiers() const { return releaseModifiers_; }
 
 signals:
     void focused();
@@ -46,4 +48,5 @@ protected:
 private:
     QString dataField_;
     QString tag_;
+    Qt::KeyboardModifiers releaseModifiers_;
 };

@@ -77,10 +77,12 @@ void TestChartKeyboard::arrowsSelectOptionsAndLoseNothing() {
     QVERIFY(s.EsNuevo);
     TypeName(s, QStringLiteral("BANCO PROVINCIA"));
 
+    // Tab from the name reaches the chosen option, not the one before it.
+    QTest::keyClick(s.txtFields[1], Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), s.OptTipoCuenta[0]);
     // Adjustable with the third index, then over "Título" and back.
     s.CHKAjustable->setChecked(true);
     s.CmbIndices->setCurrentIndex(2);
-    s.OptTipoCuenta[0]->setFocus();
     QTest::keyClick(s.OptTipoCuenta[0], Qt::Key_Left);
     QVERIFY(s.OptTipoCuenta[1]->isChecked());
     QCOMPARE(QApplication::focusWidget(), s.OptTipoCuenta[1]);
@@ -205,8 +207,12 @@ void TestChartKeyboard::treeShowsWhatIsChosen() {
 void TestChartKeyboard::treeKeysOpenAndCloseNodes() {
     ChartFixture f;
     AddChart(f);
-    f.setTreePreference(true);
+    f.setTreePreference(false);
     ChartScreen& s = f.open();
+    // Ctrl+T reaches the tree from anywhere, showing it first.
+    QTest::keyClick(s.txtFields[0], Qt::Key_T, Qt::ControlModifier);
+    QVERIFY(s.MostrarArbol && s.TreeV->isVisible());
+    QCOMPARE(QApplication::focusWidget(), s.TreeV);
     const QModelIndex one = s.TreeV->indexOfKey(QStringLiteral("C1"));
     s.TreeV->setFocus();
     s.TreeV->setCurrentIndex(one);
@@ -341,6 +347,10 @@ void TestChartKeyboard::ctrlASelectsTheWholeCode() {
         QCOMPARE(box->selectedText(), box->text());
         QVERIFY(!box->text().contains(u'a', Qt::CaseInsensitive));
     }
+    // A code the program left without separators (a save leaves the parent's).
+    box->setText(QStringLiteral("110102"));
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(box->selectedText(), QStringLiteral("110102"));
     QTest::keyClicks(box, "2"); // typing replaces the selection
     QCOMPARE(box->text(), QStringLiteral("2"));
 }
