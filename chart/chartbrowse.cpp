@@ -25,6 +25,7 @@
 #include <QRadioButton>
 #include <QResizeEvent>
 #include <QToolBar>
+#include <cmath>
 
 namespace {
 
@@ -277,9 +278,15 @@ void ChartScreen::resizeEvent(QResizeEvent* e) {
 // designed width.
 void ChartScreen::FijarAnchoArbol(int pixels) {
     const int maximo = width() - Twips(6375) - Twips(105) - Divisor->width();
-    anchoArbol_ = std::max(Twips(900), std::min(pixels, std::max(maximo, Twips(900))));
+    const int ancho = std::max(Twips(900), std::min(pixels, std::max(maximo, Twips(900))));
+    partesArbol_ = std::max(1, int(std::lround(ancho * 10000.0 / std::max(width(), 1))));
     anchoElegido_ = true;
     Acomodar();
+}
+
+int ChartScreen::AnchoArbol() const {
+    const int ancho = int(std::lround(double(partesArbol_) * width() / 10000.0));
+    return std::max(Twips(900), std::min(ancho, width() - Twips(105) - Twips(105) - Twips(6375)));
 }
 
 void ChartScreen::Acomodar() {
@@ -289,8 +296,7 @@ void ChartScreen::Acomodar() {
     const int navY = height() - Twips(765);
     const bool arbol = !TreeV->isHidden();
     // The tree gives way when the window is too narrow for it and the record.
-    const int anchoArbol =
-        std::max(Twips(900), std::min(anchoArbol_, width() - Twips(105) - margen - Twips(6375)));
+    const int anchoArbol = AnchoArbol();
     const int buscarAlto = arbol && !txtBuscar->isHidden() ? txtBuscar->sizeHint().height() : 0;
     txtBuscar->setGeometry(0, 0, anchoArbol, buscarAlto);
     TreeV->setGeometry(0, buscarAlto, anchoArbol, navY + Twips(15) - buscarAlto);

@@ -29,6 +29,7 @@
 #include <QShortcut>
 #include <QToolBar>
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 #include <stdexcept>
 
@@ -47,7 +48,7 @@ const QString kIni = QStringLiteral("KT410.INI");
 // least as many, besides the separators.
 constexpr int kLargoCodigo = 15;
 const QString kClaveArbol = QStringLiteral("Mostrar Treeview");
-// The tree's width in pixels, as the operator left the divider.
+// The tree's share of the window's width, in ten-thousandths, as the operator left the divider.
 const QString kClaveAncho = QStringLiteral("Ancho Treeview");
 // The window's size in pixels, once the operator has sized it.
 const QString kClaveVentana = QStringLiteral("Ventana");
@@ -235,9 +236,9 @@ void ChartScreen::CrearControles() {
     // The tree browses with the arrows; a typed character goes to the code box.
     TreeV->setPassKeys(false);
     Ubicar(TreeV, 0, 0, 2895, 3135);
-    anchoArbol_ = TreeV->width();
+    partesArbol_ = int(std::lround(TreeV->width() * 10000.0 / width()));
     Divisor = new DivisorArbol(
-        this, [this] { return anchoArbol_; }, [this](int w) { FijarAnchoArbol(w); });
+        this, [this] { return AnchoArbol(); }, [this](int w) { FijarAnchoArbol(w); });
     Divisor->setObjectName(QStringLiteral("Divisor"));
     Ubicar(Divisor, 2895, 0, 105, 3135);
     txtBuscar = new QLineEdit(this);
@@ -435,7 +436,7 @@ void ChartScreen::Form_Load() {
                                            kClaveAncho, QString())
                                   .toInt(&ok);
             if (ok && ancho > 0) {
-                anchoArbol_ = ancho;
+                partesArbol_ = std::clamp(ancho, 1, 9000);
                 anchoElegido_ = true;
             }
             // The window as the operator left it, once sized by hand.
@@ -491,7 +492,7 @@ void ChartScreen::Form_Unload() {
             // The layout is written once the operator has changed it.
             if (anchoElegido_)
                 IniStore::instance().WriteKey(kIni, seccion, kClaveAncho,
-                                              QString::number(anchoArbol_));
+                                              QString::number(partesArbol_));
             if (redimensionada_)
                 IniStore::instance().WriteKey(kIni, seccion, kClaveVentana,
                                               QStringLiteral("%1x%2").arg(width()).arg(height()));

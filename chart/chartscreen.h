@@ -186,17 +186,19 @@ private:
     QString codigoAceptado_;
     Registro registroMostrado_;
     bool arbolFiltrado_ = false;
-    // The tree's width, which the operator sets by dragging the divider.
-    int anchoArbol_ = 0;
+    // The tree's share of the window's width in ten-thousandths: the operator sets it
+    // by dragging the divider, and the tree grows and shrinks with the window.
+    int partesArbol_ = 0;
     // The size the program gave the window last; once the operator makes it
     // another, showing or hiding the tree keeps the operator's.
     QSize tamanoPropio_;
     bool redimensionada_ = false;
     bool acomodando_ = false;   // the program itself is sizing the window
-    bool anchoElegido_ = false; // the tree's width came from the INI file or the divider
+    bool anchoElegido_ = false; // the tree's share came from the INI file or the divider
 
 public:
-    int AnchoArbol() const { return anchoArbol_; }
+    // The tree's width at the window's present width (the record keeps its room).
+    int AnchoArbol() const;
     void FijarAnchoArbol(int pixels);
     // The window's size for the program's own layout changes (not the operator's).
     void TamanoPropio(const QSize& size);

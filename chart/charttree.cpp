@@ -67,7 +67,7 @@ void ChartScreen::Treev_Estado(bool show) {
         },
         [this] {
             if (!redimensionada_)
-                TamanoPropio(QSize(width() - anchoArbol_, height()));
+                TamanoPropio(QSize(width() - TreeV->width(), height()));
         },
         acomodar,
         [this] {

@@ -409,8 +409,10 @@ void TestChartKeyboard::splitterAndSizeRemembered() {
         // The operator's size: the name box and the tree grow with it.
         s.resize(1280, 900);
         QCOMPARE(s.TreeV->height(), 900 - Twips(765) + Twips(15));
+        QCOMPARE(s.TreeV->width(), 391); // its share of the designed width: 193 of 632
         QCOMPARE(s.Frame1->x() + s.Frame1->width(), 1280 - Twips(105));
-        QVERIFY(s.txtFields[1]->width() > Twips(4575) + 500);
+        QCOMPARE(s.txtFields[1]->width(), s.Frame1->width() - Twips(1680) - Twips(120));
+        QVERIFY(s.txtFields[1]->width() > Twips(4575) + 300);
         // Dragging the divider widens the tree, the record follows it.
         s.FijarAnchoArbol(400);
         QCOMPARE(s.TreeV->width(), 400);
@@ -424,7 +426,8 @@ void TestChartKeyboard::splitterAndSizeRemembered() {
         QCOMPARE(s.Frame1->x(), 400 + s.Divisor->width());
         QCOMPARE(f.unload(), 0);
     }
-    QVERIFY(f.iniText().contains("Ancho Treeview=400"));
+    QVERIFY(f.iniText().contains("Ancho Treeview=3125")); // 400 of 1280, in ten-thousandths
+    QVERIFY(f.iniText().contains("Ventana=1280x900"));
     ChartScreen& again = f.open();
     QCOMPARE(again.TreeV->width(), 400);
 }

@@ -148,7 +148,8 @@ void TestChartLayout::captionsAndBindings() {
     }
     QVERIFY(!s.TbarButtons[6]->isVisible()); // cash flow: hidden for good
 
-    // Tab order: code, description, then the account type.
+    // Tab order: code, description, then the account type at its chosen
+    // option ("Imputable" on an empty record).
     auto nextTab = [](QWidget* w) {
         do
             w = w->nextInFocusChain();
@@ -156,7 +157,7 @@ void TestChartLayout::captionsAndBindings() {
         return w;
     };
     QCOMPARE(nextTab(s.txtFields[0]), s.txtFields[1]);
-    QCOMPARE(nextTab(s.txtFields[1]), s.OptTipoCuenta[1]);
+    QCOMPARE(nextTab(s.txtFields[1]), s.OptTipoCuenta[0]);
 }
 
 // Every caption can be read whole at the designed positions.
