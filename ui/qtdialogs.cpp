@@ -167,6 +167,7 @@ void QtDialogs::sheet(const SheetRequest& request) {
     auto* window = new SheetWindow(request);
     window->show();
     window->raise();
+    window->activateWindow();
 }
 
 void QtDialogs::hierarchy(const QString& title, const std::vector<TreeNode>& nodes) {

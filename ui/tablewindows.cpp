@@ -70,24 +70,37 @@ SheetWindow::SheetWindow(const SheetRequest& request, QWidget* parent)
     resize(std::clamp(width, 480, std::max(room, 480)), 520);
 }
 
-// Each column as wide as its heading and its longest text (measured once:
-// texts of one font grow with their length closely enough), numbers by what
-// the view samples.
+// Each column as wide as its heading and its widest text, numbers by what
+// the view samples. Measuring every text of a long listing would cost more
+// than reading it: the texts likely widest (long, many capitals) are
+// measured, a few per column.
 void SheetWindow::sizeColumns(const SheetRequest& request) {
     const QFontMetrics metrics = view_->fontMetrics();
     const QFontMetrics heading = view_->horizontalHeader()->fontMetrics();
+    constexpr size_t kMeasured = 24;
     for (int c = 0; c < int(request.columns.size()); ++c) {
-        QString longest;
+        // The candidates, least likely first, by length plus half the capitals.
+        std::vector<std::pair<int, QString>> widest;
         for (const QVariantList& row : request.rows) {
             if (c >= row.size() || row.at(c).typeId() != QMetaType::QString)
                 continue;
             const QString text = row.at(c).toString();
-            if (text.size() > longest.size())
-                longest = text;
+            int guess = 2 * int(text.size());
+            for (QChar ch : text)
+                guess += ch.isUpper() ? 1 : 0;
+            if (widest.size() == kMeasured && guess <= widest.front().first)
+                continue;
+            widest.emplace_back(guess, text);
+            std::sort(widest.begin(), widest.end(),
+                      [](const auto& a, const auto& b) { return a.first < b.first; });
+            if (widest.size() > kMeasured)
+                widest.erase(widest.begin());
         }
-        int width = std::max(heading.horizontalAdvance(request.columns.at(c)) + 28,
-                             metrics.horizontalAdvance(longest) + 16);
-        if (longest.isEmpty()) {
+        int textWidth = 0;
+        for (const auto& candidate : widest)
+            textWidth = std::max(textWidth, metrics.horizontalAdvance(candidate.second));
+        int width = std::max(heading.horizontalAdvance(request.columns.at(c)) + 28, textWidth + 20);
+        if (widest.empty()) {
             view_->resizeColumnToContents(c);
             width = std::max(width, view_->columnWidth(c) + 8);
         }

@@ -25,6 +25,9 @@ SheetRequest Chart() {
          QStringLiteral("BANCO DE LA NACIÓN ARGENTINA"), QStringLiteral("No"), 2},
         {QStringLiteral("110101"), QStringLiteral("1-1-01-01"), QStringLiteral("CAJA; CHICA"),
          QStringLiteral("No"), 10},
+        // Longer, yet narrower than the capitals above.
+        {QStringLiteral("110103"), QStringLiteral("1-1-01-03"),
+         QStringLiteral("fondo fijo de la caja chica ii"), QStringLiteral("No"), 1},
     };
     return r;
 }
@@ -68,7 +71,7 @@ private slots:
             QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
                               QPoint(h->sectionViewportPosition(4) + 5, h->height() / 2));
             QCOMPARE(t->model()->index(0, 4).data().toInt(), 0);
-            QCOMPARE(t->model()->index(2, 4).data().toInt(), 10); // numbers sort as numbers
+            QCOMPARE(t->model()->index(3, 4).data().toInt(), 10); // numbers sort as numbers
             QTest::keyClick(t, key.key(), key.keyboardModifiers());
             QTRY_VERIFY(sheet.isNull());
         }
@@ -90,12 +93,14 @@ private slots:
         QFile f(path);
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QByteArray bytes = f.readAll();
-        QCOMPARE(bytes, QByteArray("\xEF\xBB\xBF") +
-                            QStringLiteral("Código;Código con formato;Nombre;Título;Indice\r\n"
-                                           "110101;1-1-01-01;\"CAJA; CHICA\";No;10\r\n"
-                                           "110102;1-1-01-02;BANCO DE LA NACIÓN ARGENTINA;No;2\r\n"
-                                           "1;1;ACTIVO;Sí;0\r\n")
-                                .toUtf8());
+        QCOMPARE(bytes,
+                 QByteArray("\xEF\xBB\xBF") +
+                     QStringLiteral("Código;Código con formato;Nombre;Título;Indice\r\n"
+                                    "110103;1-1-01-03;fondo fijo de la caja chica ii;No;1\r\n"
+                                    "110101;1-1-01-01;\"CAJA; CHICA\";No;10\r\n"
+                                    "110102;1-1-01-02;BANCO DE LA NACIÓN ARGENTINA;No;2\r\n"
+                                    "1;1;ACTIVO;Sí;0\r\n")
+                         .toUtf8());
 
         // Given up: nothing written, nothing said. A path that cannot be written: said so.
         QVERIFY(!sheet->exportRows());
