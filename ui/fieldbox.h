@@ -28,7 +28,8 @@ public:
     std::function<bool(int key)> keyDown;
     std::function<QChar(QChar ch)> keyPress;
     std::function<void(int key, const QString& text)> keyUp;
-    // The modifiers held when the key keyUp reports was released.
+    // The modifiers held while the key keyUp reports was down: at its press
+    // or at its release (Ctrl may be let go before the letter).
     Qt::KeyboardModifiers releaseModifiers() const { return releaseModifiers_; }
 
 signals:
@@ -49,4 +50,6 @@ private:
     QString dataField_;
     QString tag_;
     Qt::KeyboardModifiers releaseModifiers_;
+    int pressedKey_ = 0;
+    Qt::KeyboardModifiers pressedWith_;
 };

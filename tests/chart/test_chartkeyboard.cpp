@@ -351,6 +351,11 @@ void TestChartKeyboard::ctrlASelectsTheWholeCode() {
     box->setText(QStringLiteral("110102"));
     QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
     QCOMPARE(box->selectedText(), QStringLiteral("110102"));
+    // Ctrl let go before the letter.
+    box->setText(QStringLiteral("110102"));
+    QTest::keyPress(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyRelease(box, Qt::Key_A);
+    QCOMPARE(box->selectedText(), QStringLiteral("110102"));
     QTest::keyClicks(box, "2"); // typing replaces the selection
     QCOMPARE(box->text(), QStringLiteral("2"));
 }
