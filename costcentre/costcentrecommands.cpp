@@ -98,7 +98,7 @@ void CostCentreScreen::ActBar1_Click(const QString& word) {
                 Planilla(), SessionInfo::instance().ConnectionText(),
                 QStringLiteral("Plan General de Cuentas, Centros de Costos"), {},
                 {{QStringLiteral("CODIGO"), QStringLiteral("Código"), SheetColumn::Kind::Code,
-                  [](const QString& code) { return FormatearCuenta(code); }},
+                  CodeFormatter()},
                  {QStringLiteral("DESCRIPCION"), QStringLiteral("Cuenta")},
                  {QStringLiteral("C COSTOS"), QStringLiteral("C. Costo")},
                  {QStringLiteral("DESCRIPCION C COSTOS"), QStringLiteral("Centro de Costo")},

@@ -53,8 +53,7 @@ void ExtraDataScreen::ActBar1_Click(const QString& word) {
                 if (box && !box->dataField().isEmpty())
                     columns.append({box->dataField(), box->toolTip().section(u'\n', 0, 0)});
             columns.append({QStringLiteral("CODIGO"), QStringLiteral("Código"),
-                            SheetColumn::Kind::Code,
-                            [](const QString& code) { return FormatearCuenta(code); }});
+                            SheetColumn::Kind::Code, CodeFormatter()});
             SheetViewer::instance().ShowSheet(
                 QStringLiteral("SELECT * FROM ") + CheckedName(NombreTabla),
                 SessionInfo::instance().ConnectionText(),

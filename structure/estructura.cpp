@@ -57,6 +57,12 @@ QString FormatearCuenta(const QString& code) {
     return FormatCode(code, Estructura);
 }
 
+std::function<QString(const QString&)> CodeFormatter() {
+    CargarDigitos();
+    CargarPosiciones();
+    return [structure = Estructura](const QString& code) { return FormatCode(code, structure); };
+}
+
 int AjustarTecla(int key) {
     // Keys outside the 16-bit character range (none typed by hand) pass as they are.
     if (key < 0 || key > 0xFFFF)

@@ -79,7 +79,7 @@ void SheetWindow::sizeColumns(const SheetRequest& request) {
     const QFontMetrics heading = view_->horizontalHeader()->fontMetrics();
     constexpr size_t kMeasured = 24;
     for (int c = 0; c < int(request.columns.size()); ++c) {
-        // The candidates, least likely first, by length plus half the capitals.
+        // The candidates, by length plus half the capitals.
         std::vector<std::pair<int, QString>> widest;
         for (const QVariantList& row : request.rows) {
             if (c >= row.size() || row.at(c).typeId() != QMetaType::QString)
@@ -88,13 +88,17 @@ void SheetWindow::sizeColumns(const SheetRequest& request) {
             int guess = 2 * int(text.size());
             for (QChar ch : text)
                 guess += ch.isUpper() ? 1 : 0;
-            if (widest.size() == kMeasured && guess <= widest.front().first)
-                continue;
-            widest.emplace_back(guess, text);
-            std::sort(widest.begin(), widest.end(),
-                      [](const auto& a, const auto& b) { return a.first < b.first; });
-            if (widest.size() > kMeasured)
-                widest.erase(widest.begin());
+            // A heap with the least likely on top.
+            const auto later = [](const auto& a, const auto& b) { return a.first > b.first; };
+            if (widest.size() == kMeasured) {
+                if (guess <= widest.front().first)
+                    continue;
+                std::pop_heap(widest.begin(), widest.end(), later);
+                widest.back() = {guess, text};
+            } else {
+                widest.emplace_back(guess, text);
+            }
+            std::push_heap(widest.begin(), widest.end(), later);
         }
         int textWidth = 0;
         for (const auto& candidate : widest)
