@@ -44,9 +44,9 @@ void SheetViewer::ShowSheet(const QString& sql, const QString&, const QString& t
             if (!column || column->kind == SheetColumn::Kind::Text) {
                 row << value;
             } else if (column->kind == SheetColumn::Kind::Flag) {
-                row << (value.isNull() ? QVariant()
-                                       : QVariant(value.toInt() != 0 ? QStringLiteral("Sí")
-                                                                     : QStringLiteral("No")));
+                // One shared text for every cell.
+                static const QVariant si(QStringLiteral("Sí")), no(QStringLiteral("No"));
+                row << (value.isNull() ? QVariant() : value.toInt() != 0 ? si : no);
             } else {
                 const QString code = value.toString().trimmed();
                 row << code << (column->format ? column->format(code) : code);

@@ -85,6 +85,9 @@ void SheetWindow::sizeColumns(const SheetRequest& request) {
             if (c >= row.size() || row.at(c).typeId() != QMetaType::QString)
                 continue;
             const QString text = row.at(c).toString();
+            // Capitals only count where length alone might place the text.
+            if (widest.size() == kMeasured && 3 * int(text.size()) <= widest.front().first)
+                continue;
             int guess = 2 * int(text.size());
             for (QChar ch : text)
                 guess += ch.isUpper() ? 1 : 0;
