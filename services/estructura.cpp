@@ -39,3 +39,9 @@ QString FormatearCuenta(const QString& code) {
     CargarPosiciones();
     return FormatCode(code, Estructura);
 }
+
+std::function<QString(const QString&)> CodeFormatter() {
+    CargarDigitos();
+    CargarPosiciones();
+    return [structure = Estructura](const QString& code) { return FormatCode(code, structure); };
+}

@@ -235,6 +235,8 @@ AccountTree::AccountTree(QWidget* parent) : QTreeView(parent), model_(new Model(
     setUniformRowHeights(true);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::SingleSelection);
+    // Six levels deep, a narrow step leaves room for the codes and names.
+    setIndentation(std::min(indentation(), 14));
     // The column is as wide as the longest text on screen, so a long name
     // scrolls into view sideways instead of being cut at the tree's edge.
     header()->setStretchLastSection(false);
@@ -288,7 +290,10 @@ void AccountTree::keyPressEvent(QKeyEvent* e) {
         // "*" opens the whole branch below the current node: read it first.
         if (e->key() == Qt::Key_Asterisk && currentIndex().isValid())
             model_->fetchMore(currentIndex());
+        const QPersistentModelIndex before = currentIndex();
         QTreeView::keyPressEvent(e);
+        if (currentIndex().isValid() && currentIndex() != before)
+            emit currentMoved(keyAt(currentIndex()));
         return;
     }
     emit keyTyped(e->key());

@@ -33,6 +33,10 @@ bool FieldBox::event(QEvent* e) {
 }
 
 void FieldBox::keyPressEvent(QKeyEvent* e) {
+    if (!e->isAutoRepeat()) {
+        pressedKey_ = e->key();
+        pressedWith_ = e->modifiers();
+    }
     if (keyDown && keyDown(e->key())) {
         e->accept();
         return;
@@ -43,6 +47,9 @@ void FieldBox::keyPressEvent(QKeyEvent* e) {
 void FieldBox::keyReleaseEvent(QKeyEvent* e) {
     QLineEdit::keyReleaseEvent(e);
     // One release per key, as held keys repeat only their press.
+    releaseModifiers_ = e->modifiers();
+    if (e->key() == pressedKey_)
+        releaseModifiers_ |= pressedWith_;
     if (keyUp && !e->isAutoRepeat())
         keyUp(e->key(), e->text());
 }

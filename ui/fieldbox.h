@@ -28,6 +28,9 @@ public:
     std::function<bool(int key)> keyDown;
     std::function<QChar(QChar ch)> keyPress;
     std::function<void(int key, const QString& text)> keyUp;
+    // The modifiers held while the key keyUp reports was down: at its press
+    // or at its release (Ctrl may be let go before the letter).
+    Qt::KeyboardModifiers releaseModifiers() const { return releaseModifiers_; }
 
 signals:
     void focused();
@@ -46,4 +49,7 @@ protected:
 private:
     QString dataField_;
     QString tag_;
+    Qt::KeyboardModifiers releaseModifiers_;
+    int pressedKey_ = 0;
+    Qt::KeyboardModifiers pressedWith_;
 };

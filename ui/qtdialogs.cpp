@@ -7,6 +7,7 @@
 #include "widgets.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QLibraryInfo>
 #include <QPointer>
 #include <QPushButton>
@@ -167,6 +168,7 @@ void QtDialogs::sheet(const SheetRequest& request) {
     auto* window = new SheetWindow(request);
     window->show();
     window->raise();
+    window->activateWindow();
 }
 
 void QtDialogs::hierarchy(const QString& title, const std::vector<TreeNode>& nodes) {
@@ -191,6 +193,15 @@ void QtDialogs::help(const QString& guide, const QString& section) {
     help_->raise();
     help_->activateWindow();
     QApplication::setActiveWindow(help_);
+}
+
+std::optional<QString> QtDialogs::saveFile(const QString& title, const QString& suggested,
+                                           const QString& filter) {
+    GiveBackActivation giveBack(DialogParent());
+    const QString path = QFileDialog::getSaveFileName(DialogParent(), title, suggested, filter);
+    if (path.isEmpty())
+        return std::nullopt;
+    return path;
 }
 
 bool LoadSpanishTranslations(QCoreApplication& app) {

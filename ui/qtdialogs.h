@@ -23,6 +23,8 @@ public:
     void hierarchy(const QString& title, const std::vector<TreeNode>& nodes) override;
     // One guide window: a later F1 moves it to the new section and raises it.
     void help(const QString& guide, const QString& section) override;
+    std::optional<QString> saveFile(const QString& title, const QString& suggested,
+                                    const QString& filter) override;
 
 private:
     QPointer<HierarchyWindow> hierarchy_;

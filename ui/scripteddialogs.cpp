@@ -72,3 +72,15 @@ void ScriptedDialogs::help(const QString& guide, const QString& section) {
     c.message.title = section;
     calls.append(c);
 }
+
+std::optional<QString> ScriptedDialogs::saveFile(const QString& title, const QString& suggested,
+                                                 const QString&) {
+    Call c;
+    c.kind = QStringLiteral("saveFile");
+    c.message.title = title;
+    c.message.text = suggested;
+    calls << c;
+    if (fileAnswers.isEmpty())
+        return std::nullopt;
+    return fileAnswers.dequeue();
+}

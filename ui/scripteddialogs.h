@@ -10,9 +10,10 @@
 class ScriptedDialogs : public Dialogs {
 public:
     struct Call {
-        QString kind;    // "message", "error", "lookup", "sheet", "hierarchy", "help"
+        QString kind;    // "message", "error", "lookup", "sheet", "hierarchy", "help", "saveFile"
         Message message; // also: error report's description in text, hierarchy's title,
-                         // help's guide in text and section in title
+                         // help's guide in text and section in title, saveFile's
+                         // title and suggested path
         int errorNumber = 0;
         QString procedure; // error report
         LookupRequest lookup;
@@ -26,6 +27,7 @@ public:
     void answerMessage(MsgAnswer a) { messageAnswers.enqueue(a); }
     void answerError(int a) { errorAnswers.enqueue(a); }
     void pickKey(const QString& key) { lookupKeys.enqueue(key); } // row whose key column equals key
+    void answerFile(const QString& path) { fileAnswers.enqueue(path); }
 
     QList<Call> calls;
     QList<Call> messages() const; // only the message calls
@@ -37,9 +39,14 @@ public:
     void sheet(const SheetRequest& request) override;
     void hierarchy(const QString& title, const std::vector<TreeNode>& nodes) override;
     void help(const QString& guide, const QString& section) override;
+    // Answers the next queued path, else nothing (the suggested one is
+    // recorded in the call's message text).
+    std::optional<QString> saveFile(const QString& title, const QString& suggested,
+                                    const QString& filter) override;
 
 private:
     QQueue<MsgAnswer> messageAnswers;
     QQueue<int> errorAnswers;
     QQueue<QString> lookupKeys;
+    QQueue<QString> fileAnswers;
 };
