@@ -217,9 +217,12 @@ bool RowChecker::check(const CsvReader::Record& record, Account& account, QStrin
         for (qint16 end : rules_.structure.end)
             if (end > 0 && !ends.contains(QString::number(end)))
                 ends << QString::number(end);
+        const QString last = ends.takeLast();
         errors << QStringLiteral("%1: la cantidad de dígitos no corresponde a ningún nivel (los "
                                  "códigos tienen %2 dígitos)")
-                      .arg(where, ends.join(QStringLiteral(", ")));
+                      .arg(where, ends.isEmpty() ? last
+                                                 : ends.join(QStringLiteral(", ")) +
+                                                       QStringLiteral(" o ") + last);
     } else if (has("codigo") && !formattedText.isEmpty() &&
                QString(formattedText).remove(u'-').compare(code, Qt::CaseInsensitive) != 0) {
         errors << QStringLiteral("%1: el código con formato %2 es otro código")
@@ -364,10 +367,11 @@ bool RowChecker::check(const CsvReader::Record& record, Account& account, QStrin
                           .arg(account.checkDigit);
     }
 
-    const bool ok = errors.size() == before;
-    if (ok)
+    // A row refused only for its other columns still stands as the parent of
+    // the rows below it: once mended, they need no other change.
+    if (codeOk && typeOk && !file_.contains(key))
         file_.insert(key, {record.row, account.title});
-    return ok;
+    return errors.size() == before;
 }
 
 namespace {

@@ -74,7 +74,7 @@ private:
     bool update_;
     QHash<QString, int> columns_;           // column key -> position in the row
     QList<bool> named_;                     // whether the header names each position
-    QHash<QString, QPair<int, bool>> file_; // code -> (row, title) of rows accepted so far
+    QHash<QString, QPair<int, bool>> file_; // code -> (row, title) of the rows read so far
 };
 
 struct ImportOptions {
