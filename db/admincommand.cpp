@@ -138,14 +138,19 @@ void printReport(const ChartFile::ImportReport& report, bool dryRun, QTextStream
     if (report.errorCount > report.errors.size())
         err << QStringLiteral("... y %1 errores más.\n")
                    .arg(report.errorCount - report.errors.size());
-    out << QStringLiteral("Cuentas agregadas: %1, actualizadas: %2, filas rechazadas: %3.\n")
-               .arg(report.added)
-               .arg(report.updated)
-               .arg(report.refused);
     if (report.errorCount > 0)
-        out << QStringLiteral("Hay errores: no se grabó nada.\n");
+        out << QStringLiteral("Cuentas agregadas: 0, actualizadas: 0, filas rechazadas: %1. Hay "
+                              "errores: no se grabó nada.\n")
+                   .arg(report.refused);
     else if (dryRun)
-        out << QStringLiteral("Prueba (--probar): no se grabó nada.\n");
+        out << QStringLiteral("Prueba (--probar): se agregarían %1 cuentas y se actualizarían %2; "
+                              "no se grabó nada.\n")
+                   .arg(report.added)
+                   .arg(report.updated);
+    else
+        out << QStringLiteral("Cuentas agregadas: %1, actualizadas: %2, filas rechazadas: 0.\n")
+                   .arg(report.added)
+                   .arg(report.updated);
 }
 
 int create(const QStringList& args, QTextStream& out, QTextStream& err) {

@@ -188,10 +188,11 @@ bool RowChecker::check(const CsvReader::Record& record, Account& account, QStrin
             break;
         }
 
-    // The code: from the column without separators, else the formatted one.
+    // The code: from the column without separators, else the formatted one
+    // (which a spreadsheet may have turned into a date: read only when the
+    // other is missing or empty).
     const QString plainText = value("codigo").trimmed();
-    const QString formattedText = value("codigo con formato").trimmed();
-    const QString given = has("codigo") ? plainText : formattedText;
+    const QString given = plainText.isEmpty() ? value("codigo con formato").trimmed() : plainText;
     QString code = given;
     code.remove(u'-');
     if (rules_.upper)
@@ -223,10 +224,6 @@ bool RowChecker::check(const CsvReader::Record& record, Account& account, QStrin
                       .arg(where, ends.isEmpty() ? last
                                                  : ends.join(QStringLiteral(", ")) +
                                                        QStringLiteral(" o ") + last);
-    } else if (has("codigo") && !formattedText.isEmpty() &&
-               QString(formattedText).remove(u'-').compare(code, Qt::CaseInsensitive) != 0) {
-        errors << QStringLiteral("%1: el código con formato %2 es otro código")
-                      .arg(where, formattedText);
     } else {
         codeOk = true;
     }

@@ -226,8 +226,7 @@ private slots:
 
         Result r = run({QStringLiteral("import"), adds, QStringLiteral("--probar")}, v);
         QVERIFY2(r.code == 0, qPrintable(r.err));
-        QVERIFY2(r.out.contains(QStringLiteral("Cuentas agregadas: 6, actualizadas: 0, filas "
-                                               "rechazadas: 0.")),
+        QVERIFY2(r.out.contains(QStringLiteral("se agregarían 6 cuentas y se actualizarían 0")),
                  qPrintable(r.out));
         QCOMPARE(db->scalar(QStringLiteral("SELECT COUNT(*) FROM MA_CUENTAS")).toInt(), accounts);
 
@@ -255,9 +254,10 @@ private slots:
 
         const QString changes =
             file(QStringLiteral("cambios.csv"),
-                 QByteArray("Código;Nombre;Tipo;Bloqueada;Dada de baja\n"
-                            "610101001;Plazo fijo Banco Nación;Imputable;No;Sí\n"
-                            "6102;INMUEBLES;Título;;\n"));
+                 // A spreadsheet made a date of a formatted code: the plain one counts.
+                 QByteArray("Código;Código con formato;Nombre;Tipo;Bloqueada;Dada de baja\n"
+                            "610101001;6-1-01-01-001;Plazo fijo Banco Nación;Imputable;No;Sí\n"
+                            "6102;01/02/2006;INMUEBLES;Título;;\n"));
         r = run({QStringLiteral("import"), changes}, v);
         QCOMPARE(r.code, 1);
         QVERIFY2(r.err.contains(QStringLiteral("Fila 2, Código 6-1-01-01-001: ya existe")),
