@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <algorithm>
+#include <numeric>
 #include <vector>
 
 namespace ChartFile {
@@ -70,11 +71,13 @@ QStringList Header() {
 QByteArray Export(Connection& db) {
     const CompanyRules rules = CompanyRules::Read(db);
     QList<QVariantList> rows;
+    std::vector<QString> codes;
     db.forEachRow(QStringLiteral("SELECT CODIGO, DESCRIPCION, TITULO, dv, AJUSTE, INDICE, BLOQUEO, "
                                  "PideVencimiento, Bienes, LIBRO_IVA_COMPRAS, LIBRO_IVA_VENTAS, "
                                  "Dada_De_Baja FROM MA_CUENTAS"),
                   {}, [&](const Connection::Row& r) {
                       const QString code = r.text(0).trimmed();
+                      codes.push_back(code);
                       const bool title = r.value(2).toInt() != 0;
                       const int index = r.value(5).toInt();
                       const bool adjustable = r.value(4).toInt() != 0;
@@ -88,10 +91,19 @@ QByteArray Export(Connection& db) {
                           vatBook(r.value(9).toInt() != 0, r.value(10).toInt() != 0),
                           r.value(11).toInt() != 0});
                   });
-    // Code order is the order of the codes' characters, on every kind.
-    std::sort(rows.begin(), rows.end(), [](const QVariantList& a, const QVariantList& b) {
-        return a.first().toString() < b.first().toString();
-    });
+    // Code order is the order of the codes' characters, on every kind; rows
+    // usually come in it already.
+    if (!std::is_sorted(codes.begin(), codes.end())) {
+        std::vector<int> order(codes.size());
+        std::iota(order.begin(), order.end(), 0);
+        std::stable_sort(order.begin(), order.end(),
+                         [&](int a, int b) { return codes[size_t(a)] < codes[size_t(b)]; });
+        QList<QVariantList> sorted;
+        sorted.reserve(rows.size());
+        for (int i : order)
+            sorted.append(std::move(rows[i]));
+        rows = std::move(sorted);
+    }
     return CsvWriter::document(Header(), rows);
 }
 

@@ -247,6 +247,10 @@ private slots:
         };
         const QString dv = QString::number(CodeCheckDigit(QStringLiteral("610101001")));
         QCOMPARE(read("610101001"), (QStringList{"Plazo fijo Nación", "0", dv, "1", "", "0", "0"}));
+        // Exported in code order, though added after the accounts of chapter 6.
+        const QByteArray after = exported(v, QStringLiteral("con_altas.csv"));
+        QVERIFY(after.indexOf("\r\n110301050;") > 0);
+        QVERIFY(after.indexOf("\r\n110301050;") < after.indexOf("\r\n6;"));
         // In the customers' range: its view type, and it asks for a due date.
         QCOMPARE(read("110301050"),
                  (QStringList{"Cliente Nuevo, S.A.", "0",
