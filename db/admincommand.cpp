@@ -1,11 +1,13 @@
 #include "admincommand.h"
 
+#include "chartfile.h"
 #include "connection.h"
 #include "dataerror.h"
 #include "dbadmin.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 
 namespace {
 
@@ -14,11 +16,17 @@ const char* const Usage =
     "  kt410-admin create [--demo] sqlite:ARCHIVO\n"
     "  kt410-admin create [--demo] pg:SERVIDOR[:PUERTO] BASE USUARIO\n"
     "  kt410-admin create [--demo] odbc:ORIGEN [BASE [USUARIO]]\n"
+    "  kt410-admin create --plan ARCHIVO.csv --niveles 1,1,2,2,2,2 [--nombre EMPRESA] CONEXIÓN\n"
+    "  kt410-admin export ARCHIVO.csv CONEXIÓN\n"
+    "  kt410-admin import ARCHIVO.csv CONEXIÓN [--probar] [--actualizar] [--latin1 | --utf8]\n"
     "  kt410-admin path\n"
     "  kt410-admin --help | --version\n"
+    "CONEXIÓN es sqlite:ARCHIVO, pg:SERVIDOR[:PUERTO] BASE USUARIO u odbc:ORIGEN [BASE [USUARIO]].\n"
     "create crea el esquema de kt410 en una base nueva o vacía (una base de PostgreSQL\n"
-    "que no existe se crea); --demo le agrega la empresa de demostración. path muestra\n"
-    "el archivo de la base SQLite propia de kt410.\n"
+    "que no existe se crea); --demo le agrega la empresa de demostración y --plan el plan\n"
+    "de cuentas de un archivo. export escribe el plan de cuentas en un archivo CSV; import\n"
+    "agrega las cuentas de un archivo CSV, revisadas fila por fila (todo o nada). path\n"
+    "muestra el archivo de la base SQLite propia de kt410.\n"
     "La contraseña se toma de la variable de entorno KT410_PASSWORD.\n"
     "Códigos de salida: 0 hecho, 1 no se pudo (el motivo sale por la salida de errores),\n"
     "2 uso equivocado.\n";
@@ -89,17 +97,112 @@ std::unique_ptr<Connection> openTarget(const Target& target, bool& createdFile) 
     return Connection::open(v);
 }
 
+// Takes "--name VALUE" out of args; false when the option has no value.
+bool takeOption(QStringList& args, const QString& name, QString& value) {
+    const qsizetype at = args.indexOf(name);
+    if (at < 0)
+        return true;
+    if (at + 1 >= args.size())
+        return false;
+    value = args.at(at + 1);
+    args.remove(at, 2);
+    return !value.isEmpty();
+}
+
+// "1,1,2,2,2,2": six level widths, the first not zero, that fit the code column.
+bool parseWidths(const QString& text, std::array<qint16, 6>& widths) {
+    const QStringList parts = text.split(u',');
+    if (parts.size() != 6)
+        return false;
+    int total = 0;
+    for (int k = 0; k < 6; ++k) {
+        bool ok = false;
+        const int width = parts.at(k).trimmed().toInt(&ok);
+        if (!ok || width < 0 || width > 15)
+            return false;
+        widths[size_t(k)] = qint16(width);
+        total += width;
+    }
+    return widths[0] > 0 && total <= 15;
+}
+
+bool readFile(const QString& path, QByteArray& bytes, QTextStream& err) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        err << QStringLiteral("kt410-admin: no se pudo leer \"%1\": %2\n")
+                   .arg(path, file.errorString());
+        return false;
+    }
+    bytes = file.readAll();
+    return true;
+}
+
+void printReport(const ChartFile::ImportReport& report, bool dryRun, QTextStream& out,
+                 QTextStream& err) {
+    for (const QString& message : report.errors)
+        err << message << '\n';
+    if (report.errorCount > report.errors.size())
+        err << QStringLiteral("... y %1 errores más.\n")
+                   .arg(report.errorCount - report.errors.size());
+    if (report.errorCount > 0)
+        out << QStringLiteral("Cuentas agregadas: 0, actualizadas: 0, filas rechazadas: %1. Hay "
+                              "errores: no se grabó nada.\n")
+                   .arg(report.refused);
+    else if (dryRun)
+        out << QStringLiteral("Prueba (--probar): se agregarían %1 cuentas y se actualizarían %2; "
+                              "no se grabó nada.\n")
+                   .arg(report.added)
+                   .arg(report.updated);
+    else
+        out << QStringLiteral("Cuentas agregadas: %1, actualizadas: %2, filas rechazadas: 0.\n")
+                   .arg(report.added)
+                   .arg(report.updated);
+}
+
 int create(const QStringList& args, QTextStream& out, QTextStream& err) {
     QStringList rest = args;
     const bool demo = rest.removeAll(QStringLiteral("--demo")) > 0;
-    Target target;
-    if (!parseTarget(rest, target)) {
+    QString planPath, levels, name = QStringLiteral("EMPRESA NUEVA");
+    if (!takeOption(rest, QStringLiteral("--plan"), planPath) ||
+        !takeOption(rest, QStringLiteral("--niveles"), levels) ||
+        !takeOption(rest, QStringLiteral("--nombre"), name)) {
         err << Usage;
         return 2;
     }
+    const bool plan = !planPath.isEmpty();
+    std::array<qint16, 6> widths{};
+    Target target;
+    if (!parseTarget(rest, target) || (plan && demo) || plan != !levels.isEmpty() ||
+        (plan && !parseWidths(levels, widths))) {
+        if (plan && !levels.isEmpty() && !parseWidths(levels, widths))
+            err << QStringLiteral("kt410-admin: --niveles lleva seis anchos separados por comas, "
+                                  "el primero mayor que 0 y que sumen a lo sumo 15.\n");
+        err << Usage;
+        return 2;
+    }
+    QByteArray planFile;
+    if (plan && !readFile(planPath, planFile, err))
+        return 1;
     bool createdFile = false;
+    bool createdDatabase = false;
+    auto undo = [&] {
+        // A database this run created and could not fill is not left behind.
+        if (createdFile)
+            QFile::remove(target.values.database);
+        if (createdDatabase) {
+            try {
+                DbAdmin::DropDatabase(target.values, target.values.database);
+            } catch (const DataError&) {
+            }
+        }
+    };
     try {
+        const bool pg = target.values.server.startsWith(QLatin1String("pg:"), Qt::CaseInsensitive);
+        // Only a company made from a file can fail after the database was made.
+        const bool existed =
+            !(pg && plan) || DbAdmin::DatabaseExists(target.values, target.values.database);
         auto db = openTarget(target, createdFile);
+        createdDatabase = pg && !existed;
         if (DbAdmin::HasTables(*db)) {
             err << QStringLiteral("kt410-admin: la base de datos %1 ya tiene tablas; el esquema "
                                   "sólo se crea en una base vacía.\n")
@@ -109,18 +212,108 @@ int create(const QStringList& args, QTextStream& out, QTextStream& err) {
         DbAdmin::CreateSchema(*db);
         if (demo)
             DbAdmin::LoadDemo(*db);
+        if (plan) {
+            ChartFile::ImportReport report;
+            {
+                Transaction transaction(*db);
+                DbAdmin::LoadCompany(*db, name, widths);
+                report = ChartFile::Import(*db, planFile, {});
+                if (report.errorCount == 0)
+                    transaction.commit();
+            }
+            if (report.errorCount > 0) {
+                printReport(report, false, out, err);
+                db.reset();
+                undo();
+                return 1;
+            }
+            out << QStringLiteral("Plan de cuentas de \"%1\": %2 cuentas.\n")
+                       .arg(planPath)
+                       .arg(report.added);
+        }
     } catch (const DataError& e) {
-        // A file this run created and could not fill is not left behind.
-        if (createdFile)
-            QFile::remove(target.values.database);
+        undo();
         err << QStringLiteral("kt410-admin: no se pudo crear la base de datos %1: %2\n")
                    .arg(target.shown, e.description());
         return 1;
     }
     out << QStringLiteral("Base de datos %1 creada%2.\n")
-               .arg(target.shown,
-                    demo ? QStringLiteral(" con la empresa de demostración") : QString());
+               .arg(target.shown, demo   ? QStringLiteral(" con la empresa de demostración")
+                                  : plan ? QStringLiteral(" para la empresa \"%1\"").arg(name)
+                                         : QString());
     return 0;
+}
+
+// Opens an existing database that has what kt410 works on.
+std::unique_ptr<Connection> openExisting(const Target& target) {
+    auto db = Connection::open(target.values);
+    const QString missing = DbAdmin::MissingPieces(*db);
+    if (!missing.isEmpty())
+        throw DataError(DataError::DatabaseFailure,
+                        QStringLiteral("la base de datos %1 %2").arg(target.shown, missing));
+    return db;
+}
+
+int exportChart(const QStringList& args, QTextStream& out, QTextStream& err) {
+    Target target;
+    if (args.size() < 2 || !parseTarget(args.mid(1), target)) {
+        err << Usage;
+        return 2;
+    }
+    const QString path = args.first();
+    try {
+        auto db = openExisting(target);
+        const QByteArray bytes = ChartFile::Export(*db);
+        // The file is replaced only once complete; unbuffered, so that a full
+        // disk is seen before the commit.
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) ||
+            file.write(bytes) != bytes.size() || !file.commit()) {
+            err << QStringLiteral("kt410-admin: no se pudo escribir \"%1\": %2\n")
+                       .arg(path, file.errorString());
+            return 1;
+        }
+        out << QStringLiteral("Plan de cuentas exportado a \"%1\": %2 cuentas.\n")
+                   .arg(path)
+                   .arg(bytes.count('\n') - 1);
+    } catch (const DataError& e) {
+        err << QStringLiteral("kt410-admin: no se pudo exportar el plan de cuentas: %1\n")
+                   .arg(e.description());
+        return 1;
+    }
+    return 0;
+}
+
+int importChart(const QStringList& args, QTextStream& out, QTextStream& err) {
+    QStringList rest = args;
+    ChartFile::ImportOptions options;
+    options.dryRun = rest.removeAll(QStringLiteral("--probar")) > 0;
+    options.update = rest.removeAll(QStringLiteral("--actualizar")) > 0;
+    const bool latin1 = rest.removeAll(QStringLiteral("--latin1")) > 0;
+    const bool utf8 = rest.removeAll(QStringLiteral("--utf8")) > 0;
+    Target target;
+    if ((latin1 && utf8) || rest.size() < 2 || !parseTarget(rest.mid(1), target)) {
+        err << Usage;
+        return 2;
+    }
+    if (latin1)
+        options.encoding = CsvReader::Encoding::Latin1;
+    else if (utf8)
+        options.encoding = CsvReader::Encoding::Utf8;
+    QByteArray bytes;
+    if (!readFile(rest.first(), bytes, err))
+        return 1;
+    try {
+        auto db = openExisting(target);
+        const ChartFile::ImportReport report = ChartFile::Import(*db, bytes, options);
+        printReport(report, options.dryRun, out, err);
+        return report.errorCount > 0 ? 1 : 0;
+    } catch (const DataError& e) {
+        err << QStringLiteral("kt410-admin: no se pudo importar el plan de cuentas (no se grabó "
+                              "nada): %1\n")
+                   .arg(e.description());
+        return 1;
+    }
 }
 
 } // namespace
@@ -134,6 +327,10 @@ int RunAdminCommand(const QStringList& arguments, QTextStream& out, QTextStream&
     }
     if (command == QLatin1String("create"))
         return create(arguments.mid(1), out, err);
+    if (command == QLatin1String("export"))
+        return exportChart(arguments.mid(1), out, err);
+    if (command == QLatin1String("import"))
+        return importChart(arguments.mid(1), out, err);
     if (command == QLatin1String("path") && arguments.size() == 1) {
         out << DbAdmin::DefaultDatabasePath() << '\n';
         return 0;

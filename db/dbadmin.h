@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <array>
 
 class Connection;
 struct ConnectionValues;
@@ -11,6 +12,10 @@ namespace DbAdmin {
 void CreateSchema(Connection& connection);
 // A believable demo company: chart of accounts, parameters, cost centres...
 void LoadDemo(Connection& connection);
+// A new company with the demo company's parameters under another name and
+// with other level widths, and its look-up tables (provinces, document types,
+// cost centres...); no account, and no row that names one.
+void LoadCompany(Connection& connection, const QString& name, const std::array<qint16, 6>& widths);
 // The embedded default database: a SQLite file in the user's data folder.
 QString DefaultDatabasePath();
 // Makes the embedded default database at path, with the schema and the demo

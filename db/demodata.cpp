@@ -656,18 +656,25 @@ void loadJournal(Connection& db, const QDateTime& stamp) {
     }
 }
 
-} // namespace
-
-namespace DbAdmin {
-
-void LoadDemo(Connection& db) {
-    const QDateTime stamp(QDate(2025, 12, 1), QTime(9, 0));
-    Transaction transaction(db);
-
+// The demo company's parameters with another name and other level widths.
+void loadParameters(Connection& db, const QString& name, const std::array<qint16, 6>& widths) {
     const QString parameter =
         QStringLiteral("INSERT INTO TA_PARAMETROS (NOMBRE, VALOR) VALUES (?, ?)");
-    insertPairs(db, parameter, Parameters, std::size(Parameters));
+    const char* const levels[] = {"Digitos_Capitulo", "Digitos_SubCapitulo", "Digitos_Rubro",
+                                  "Digitos_SubRubro", "Digitos_Cuenta",      "Digitos_SubCuenta"};
+    for (const auto& p : Parameters) {
+        QString value = text(p[1]);
+        if (qstrcmp(p[0], "NOMBRE") == 0)
+            value = name;
+        for (size_t k = 0; k < 6; ++k)
+            if (qstrcmp(p[0], levels[k]) == 0)
+                value = QString::number(widths[k]);
+        db.execute(parameter, {text(p[0]), value});
+    }
+}
 
+// The look-up tables every company starts with: none of their rows names an account.
+void loadLookups(Connection& db) {
     insertPairs(db, QStringLiteral("TA_ESTADOS"), Provinces);
     insertPairs(db, QStringLiteral("TA_PAISES"), Countries);
     insertPairs(db, QStringLiteral("TA_TIPODOCUMENTO"), DocumentTypes);
@@ -682,6 +689,31 @@ void LoadDemo(Connection& db) {
         db.execute(QStringLiteral("INSERT INTO TA_CONDCPRAVTA (IDCOND_CPRA_VTA, DESCRIPCION, DIAS, "
                                   "ACTIVA) VALUES (?, ?, ?, ?)"),
                    {text(c.id), text(c.name), c.days, c.active});
+    for (const ViewField& f : ViewFields)
+        db.execute(
+            QStringLiteral("INSERT INTO TA_VISTAS (NOMBRE, TipoVista, Campo) VALUES (?, ?, ?)"),
+            {text(f.view), text(f.type), text(f.field)});
+}
+
+} // namespace
+
+namespace DbAdmin {
+
+void LoadCompany(Connection& db, const QString& name, const std::array<qint16, 6>& widths) {
+    Transaction transaction(db);
+    loadParameters(db, name, widths);
+    loadLookups(db);
+    transaction.commit();
+}
+
+void LoadDemo(Connection& db) {
+    const QDateTime stamp(QDate(2025, 12, 1), QTime(9, 0));
+    Transaction transaction(db);
+
+    const QString parameter =
+        QStringLiteral("INSERT INTO TA_PARAMETROS (NOMBRE, VALOR) VALUES (?, ?)");
+    insertPairs(db, parameter, Parameters, std::size(Parameters));
+    loadLookups(db);
 
     const QString from = db.dialect().name(QStringLiteral("CUENTA-DESDE"));
     const QString to = db.dialect().name(QStringLiteral("CUENTA-HASTA"));
@@ -690,10 +722,6 @@ void LoadDemo(Connection& db) {
                                   "PideVencimiento) VALUES (?, ?, ?, ?, ?)")
                        .arg(from, to),
                    {text(r.from), text(r.to), text(r.description), text(r.view), r.asksDueDate});
-    for (const ViewField& f : ViewFields)
-        db.execute(
-            QStringLiteral("INSERT INTO TA_VISTAS (NOMBRE, TipoVista, Campo) VALUES (?, ?, ?)"),
-            {text(f.view), text(f.type), text(f.field)});
     const QString subledger =
         QStringLiteral("INSERT INTO MA_SUBDIARIOS (CODIGO, DESCRIPCION, CUENTA, %1, %2) "
                        "VALUES (?, ?, ?, ?, ?)")

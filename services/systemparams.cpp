@@ -102,16 +102,8 @@ int SystemParams::CheckDigit(const QString& code) const {
 }
 
 bool SystemParams::CheckCodeLength(const QString& code) const {
-    const qsizetype length = code.trimmed().size();
-    if (length == 0)
-        return false;
-    qint16 previous = 0;
-    for (qint16 end : ends_) {
-        if (end > previous && end == length)
-            return true;
-        previous = std::max(previous, end);
-    }
-    return false;
+    return IsLevelLength(code.trimmed().size(),
+                         structureOf(counts_, totalCount_, ends_, totalEnd_));
 }
 
 bool SystemParams::CheckPostableCode(const QString& text, QString& message) const {
@@ -125,14 +117,11 @@ bool SystemParams::CheckPostableCode(const QString& text, QString& message) cons
 
 bool SystemParams::ParentIsTitle(const QString& code, QString& message) const {
     message.clear();
-    qint16 parentEnd = 0;
-    for (qint16 end : ends_)
-        if (end < code.size())
-            parentEnd = std::max(parentEnd, end);
+    const AccountStructure structure = structureOf(counts_, totalCount_, ends_, totalEnd_);
+    const int parentEnd = ParentLength(code.size(), structure);
     if (parentEnd == 0)
         return true;
     const QString parent = code.left(parentEnd);
-    const AccountStructure structure = structureOf(counts_, totalCount_, ends_, totalEnd_);
     const QString shown = FormatCode(parent, structure);
     auto& db = SessionInfo::instance().Connection();
     const Dialect& dialect = db.dialect();

@@ -1,5 +1,6 @@
 #include "codeformat.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -125,6 +126,30 @@ QString FormatCode(const QString& code, const AccountStructure& s) {
             out += QStringView(code).mid(s.end[5]);
     }
     return out;
+}
+
+bool IsLevelLength(qsizetype length, const AccountStructure& s) {
+    if (length <= 0)
+        return false;
+    qint16 previous = 0;
+    for (qint16 end : s.end) {
+        if (end > previous && end == length)
+            return true;
+        previous = std::max(previous, end);
+    }
+    return false;
+}
+
+int ParentLength(qsizetype length, const AccountStructure& s) {
+    qint16 parentEnd = 0;
+    for (qint16 end : s.end)
+        if (end < length)
+            parentEnd = std::max(parentEnd, end);
+    return parentEnd;
+}
+
+int MinimumPostableLength(const AccountStructure& s, bool thirdLevelPostable) {
+    return thirdLevelPostable ? 1 : s.end[2] + 1;
 }
 
 int CodeCheckDigit(const QString& code) {

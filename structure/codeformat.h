@@ -25,6 +25,17 @@ AccountStructure StructureFromWidths(const std::array<qint16, 6>& widths);
 // fifth without one); a code no longer than level 1 is only trimmed.
 QString FormatCode(const QString& code, const AccountStructure& s);
 
+// True when length is the end of a level of non-zero width: the length of
+// a whole code of that level.
+bool IsLevelLength(qsizetype length, const AccountStructure& s);
+// The length of the code's parent, the longest level end shorter than the
+// code (0 for a first-level code, which has none).
+int ParentLength(qsizetype length, const AccountStructure& s);
+// The shortest code a postable account may have: longer than the third
+// level, unless the company lets the first three levels hold postable
+// accounts too (Rubro_Imputable), when any level may.
+int MinimumPostableLength(const AccountStructure& s, bool thirdLevelPostable);
+
 // The check digit of a postable account's code: modulus 11 over the code read
 // from the right with weights 2 to 7 (digits at their value, letters A to Z
 // as 10 to 35, anything else skipped); 11 gives 0 and 10 gives 1.

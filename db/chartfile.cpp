@@ -1,0 +1,521 @@
+#include "chartfile.h"
+
+#include "connection.h"
+#include "csvwriter.h"
+#include "recordset.h"
+
+#include <QDateTime>
+#include <algorithm>
+#include <numeric>
+#include <vector>
+
+namespace ChartFile {
+
+namespace {
+
+// Column keys, in export order, with the headers export writes.
+struct Column {
+    const char* key;
+    const char* header;
+};
+const Column Columns[] = {
+    {"codigo", "Código"},
+    {"codigo con formato", "Código con formato"},
+    {"nombre", "Nombre"},
+    {"tipo", "Tipo"},
+    {"digito verificador", "Dígito verificador"},
+    {"ajustable", "Ajustable"},
+    {"indice", "Índice"},
+    {"bloqueada", "Bloqueada"},
+    {"pide vencimiento", "Pide vencimiento"},
+    {"bienes de uso", "Bienes de uso"},
+    {"libro iva", "Libro IVA"},
+    {"dada de baja", "Dada de baja"},
+};
+
+// A header or a word as compared: no accents, lower case, single blanks.
+QString folded(const QString& text) {
+    const QString decomposed = text.normalized(QString::NormalizationForm_D);
+    QString plain;
+    plain.reserve(decomposed.size());
+    for (QChar ch : decomposed)
+        if (ch.category() != QChar::Mark_NonSpacing)
+            plain += ch.toLower();
+    return plain.simplified();
+}
+
+QString headerOf(const QString& key) {
+    for (const Column& c : Columns)
+        if (key == QLatin1String(c.key))
+            return QString::fromUtf8(c.header);
+    return key;
+}
+
+QString vatBook(bool purchases, bool sales) {
+    if (purchases)
+        return QStringLiteral("Compras");
+    if (sales)
+        return QStringLiteral("Ventas");
+    return QStringLiteral("Ninguno");
+}
+
+} // namespace
+
+QStringList Header() {
+    QStringList names;
+    for (const Column& c : Columns)
+        names << QString::fromUtf8(c.header);
+    return names;
+}
+
+QByteArray Export(Connection& db) {
+    const CompanyRules rules = CompanyRules::Read(db);
+    QList<QVariantList> rows;
+    std::vector<QString> codes;
+    db.forEachRow(QStringLiteral("SELECT CODIGO, DESCRIPCION, TITULO, dv, AJUSTE, INDICE, BLOQUEO, "
+                                 "PideVencimiento, Bienes, LIBRO_IVA_COMPRAS, LIBRO_IVA_VENTAS, "
+                                 "Dada_De_Baja FROM MA_CUENTAS"),
+                  {}, [&](const Connection::Row& r) {
+                      const QString code = r.text(0).trimmed();
+                      codes.push_back(code);
+                      const bool title = r.value(2).toInt() != 0;
+                      const int index = r.value(5).toInt();
+                      const bool adjustable = r.value(4).toInt() != 0;
+                      rows.append(QVariantList{
+                          code, FormatCode(code, rules.structure), r.text(1),
+                          title ? QStringLiteral("Título") : QStringLiteral("Imputable"),
+                          r.value(3).toInt(), adjustable,
+                          adjustable && index >= 1 && index <= 4 ? rules.indexNames.value(index - 1)
+                                                                 : QString(),
+                          r.value(6).toInt() != 0, r.value(7).toInt() != 0, r.value(8).toInt() != 0,
+                          vatBook(r.value(9).toInt() != 0, r.value(10).toInt() != 0),
+                          r.value(11).toInt() != 0});
+                  });
+    // Code order is the order of the codes' characters, on every kind; rows
+    // usually come in it already.
+    if (!std::is_sorted(codes.begin(), codes.end())) {
+        std::vector<int> order(codes.size());
+        std::iota(order.begin(), order.end(), 0);
+        std::stable_sort(order.begin(), order.end(),
+                         [&](int a, int b) { return codes[size_t(a)] < codes[size_t(b)]; });
+        QList<QVariantList> sorted;
+        sorted.reserve(rows.size());
+        for (int i : order)
+            sorted.append(std::move(rows[i]));
+        rows = std::move(sorted);
+    }
+    return CsvWriter::document(Header(), rows);
+}
+
+CompanyRules CompanyRules::Read(Connection& db) {
+    QHash<QString, QString> params;
+    db.forEachRow(QStringLiteral("SELECT NOMBRE, VALOR FROM TA_PARAMETROS"), {},
+                  [&](const Connection::Row& r) {
+                      params.insert(r.text(0).trimmed().toUpper(), r.text(1).trimmed());
+                  });
+    auto isSet = [&](const char* name) {
+        return params.value(QLatin1String(name))
+                   .compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0;
+    };
+    CompanyRules rules;
+    std::array<qint16, 6> widths{};
+    const char* const names[] = {"DIGITOS_CAPITULO", "DIGITOS_SUBCAPITULO", "DIGITOS_RUBRO",
+                                 "DIGITOS_SUBRUBRO", "DIGITOS_CUENTA",      "DIGITOS_SUBCUENTA"};
+    for (int k = 0; k < 6; ++k)
+        widths[size_t(k)] = ParseWidth(params.value(QLatin1String(names[k])));
+    rules.structure = StructureFromWidths(widths);
+    rules.letters = isSet("CUENTASALFANUMERICAS");
+    rules.thirdLevelPostable = isSet("RUBRO_IMPUTABLE");
+    rules.upper = isSet("ESCRIBE_SOLO_MAYUSCULAS");
+    for (int k = 1; k <= 4; ++k)
+        rules.indexNames << params.value(QStringLiteral("NOMBRE_INDICE%1").arg(k));
+    RecordSet columns;
+    columns.open(db, QStringLiteral("SELECT DESCRIPCION FROM MA_CUENTAS WHERE 1 = 0"));
+    const int size = columns.field(QStringLiteral("DESCRIPCION")).size;
+    if (size > 0)
+        rules.nameSize = size;
+    return rules;
+}
+
+RowChecker::RowChecker(CompanyRules rules, QHash<QString, bool> chart, bool update)
+    : rules_(std::move(rules)), chart_(std::move(chart)), update_(update) {}
+
+bool RowChecker::setHeader(const QStringList& fields, QStringList& errors) {
+    const int before = int(errors.size());
+    columns_.clear();
+    named_ = QList<bool>(fields.size(), false);
+    for (int i = 0; i < fields.size(); ++i) {
+        QString key = folded(fields.at(i));
+        if (key.isEmpty())
+            continue;
+        if (key == QLatin1String("descripcion"))
+            key = QStringLiteral("nombre");
+        const bool known =
+            std::any_of(std::begin(Columns), std::end(Columns),
+                        [&](const Column& c) { return key == QLatin1String(c.key); });
+        if (!known)
+            errors << QStringLiteral("Fila 1: la columna \"%1\" no es del plan de cuentas "
+                                     "(columnas: %2)")
+                          .arg(fields.at(i).trimmed(), Header().join(QStringLiteral(", ")));
+        else if (columns_.contains(key))
+            errors << QStringLiteral("Fila 1: la columna \"%1\" está dos veces")
+                          .arg(fields.at(i).trimmed());
+        else {
+            columns_.insert(key, i);
+            named_[i] = true;
+        }
+    }
+    if (!columns_.contains(QStringLiteral("codigo")) &&
+        !columns_.contains(QStringLiteral("codigo con formato")))
+        errors << QStringLiteral("Fila 1: falta la columna Código");
+    for (const char* needed : {"nombre", "tipo"})
+        if (!columns_.contains(QLatin1String(needed)))
+            errors << QStringLiteral("Fila 1: falta la columna %1")
+                          .arg(headerOf(QLatin1String(needed)));
+    return errors.size() == before;
+}
+
+bool RowChecker::exists(const Account& account) const {
+    return chart_.contains(account.code.toUpper());
+}
+
+bool RowChecker::check(const CsvReader::Record& record, Account& account, QStringList& errors) {
+    const int before = int(errors.size());
+    account = Account{};
+    account.row = record.row;
+    const QString row = QStringLiteral("Fila %1").arg(record.row);
+    auto value = [&](const char* key) {
+        const int at = columns_.value(QLatin1String(key), -1);
+        return at >= 0 ? record.fields.value(at) : QString();
+    };
+    auto has = [&](const char* key) { return columns_.contains(QLatin1String(key)); };
+
+    // More fields than the header names are a row out of place, unless blank.
+    for (qsizetype i = 0; i < record.fields.size(); ++i)
+        if (!named_.value(i) && !record.fields.at(i).trimmed().isEmpty()) {
+            errors << QStringLiteral("%1: el campo %2 (\"%3\") no tiene columna en el encabezado")
+                          .arg(row)
+                          .arg(i + 1)
+                          .arg(record.fields.at(i).trimmed());
+            break;
+        }
+
+    // The code: from the column without separators, else the formatted one
+    // (which a spreadsheet may have turned into a date: read only when the
+    // other is missing or empty).
+    const QString plainText = value("codigo").trimmed();
+    const QString given = plainText.isEmpty() ? value("codigo con formato").trimmed() : plainText;
+    QString code = given;
+    code.remove(u'-');
+    if (rules_.upper)
+        code = code.toUpper();
+    const QString where = QStringLiteral("%1, Código %2").arg(row, given);
+    bool codeOk = false;
+    if (given.isEmpty()) {
+        errors << QStringLiteral("%1, Código: falta el código de la cuenta").arg(row);
+    } else if (!std::all_of(code.begin(), code.end(), [](QChar c) {
+                   return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') ||
+                          (c >= u'a' && c <= u'z');
+               })) {
+        errors << QStringLiteral("%1: no es un código de cuenta (¿la planilla lo convirtió en "
+                                 "fecha o en número? escriba el código como texto)")
+                      .arg(where);
+    } else if (!rules_.letters && !std::all_of(code.begin(), code.end(),
+                                               [](QChar c) { return c >= u'0' && c <= u'9'; })) {
+        errors << QStringLiteral("%1: no está permitido ingresar cuentas alfanuméricas en esta "
+                                 "configuración")
+                      .arg(where);
+    } else if (!IsLevelLength(code.size(), rules_.structure)) {
+        QStringList ends;
+        for (qint16 end : rules_.structure.end)
+            if (end > 0 && !ends.contains(QString::number(end)))
+                ends << QString::number(end);
+        const QString last = ends.takeLast();
+        errors << QStringLiteral("%1: la cantidad de dígitos no corresponde a ningún nivel (los "
+                                 "códigos tienen %2 dígitos)")
+                      .arg(where, ends.isEmpty() ? last
+                                                 : ends.join(QStringLiteral(", ")) +
+                                                       QStringLiteral(" o ") + last);
+    } else {
+        codeOk = true;
+    }
+    account.code = code;
+    const QString shown = codeOk ? formatted(code) : given;
+    const QString at = QStringLiteral("%1, Código %2").arg(row, shown);
+
+    // The type decides which levels the code may have.
+    const QString type = folded(value("tipo"));
+    bool typeOk = true;
+    if (type == QLatin1String("titulo") || type == QLatin1String("t"))
+        account.title = true;
+    else if (type == QLatin1String("imputable") || type == QLatin1String("i"))
+        account.title = false;
+    else {
+        typeOk = false;
+        errors << QStringLiteral("%1, Tipo: \"%2\" no es Título ni Imputable")
+                      .arg(row, value("tipo").trimmed());
+    }
+
+    const QString key = code.toUpper();
+    if (codeOk && typeOk) {
+        const int n = int(code.size());
+        if (account.title && n >= rules_.structure.totalEnd) {
+            errors << QStringLiteral("%1: la cantidad de dígitos ingresados no permite que sea "
+                                     "cuenta Título (es del último nivel)")
+                          .arg(at);
+        } else if (!account.title &&
+                   n < MinimumPostableLength(rules_.structure, rules_.thirdLevelPostable)) {
+            errors << QStringLiteral("%1: una cuenta Imputable no puede ser de los tres primeros "
+                                     "niveles (mínimo %2 dígitos)")
+                          .arg(at)
+                          .arg(rules_.structure.end[3]);
+        } else if (const auto seen = file_.constFind(key); seen != file_.constEnd()) {
+            errors << QStringLiteral("%1: está repetido en el archivo (fila %2)")
+                          .arg(at)
+                          .arg(seen->first);
+        } else if (const auto there = chart_.constFind(key); there != chart_.constEnd()) {
+            if (!update_)
+                errors << QStringLiteral("%1: ya existe en el plan de cuentas (con --actualizar "
+                                         "se actualizan su nombre y sus marcas)")
+                              .arg(at);
+            else if (*there != account.title)
+                errors << QStringLiteral("%1: ya existe como cuenta %2; el tipo no se cambia al "
+                                         "importar")
+                              .arg(at,
+                                   *there ? QStringLiteral("Título") : QStringLiteral("Imputable"));
+        } else if (const int parentLength = ParentLength(n, rules_.structure); parentLength > 0) {
+            const QString parent = key.left(parentLength);
+            const QString parentShown = formatted(code.left(parentLength));
+            bool parentTitle = false;
+            bool found = false;
+            if (const auto p = file_.constFind(parent); p != file_.constEnd()) {
+                found = true;
+                parentTitle = p->second;
+            } else if (const auto c = chart_.constFind(parent); c != chart_.constEnd()) {
+                found = true;
+                parentTitle = *c;
+            }
+            if (!found)
+                errors << QStringLiteral("%1: falta su nivel superior %2").arg(at, parentShown);
+            else if (!parentTitle)
+                errors << QStringLiteral("%1: su nivel superior %2 no es una cuenta Título")
+                              .arg(at, parentShown);
+        }
+    }
+
+    // The name: present, and never cut to fit.
+    account.name = value("nombre");
+    if (account.name.trimmed().isEmpty())
+        errors << QStringLiteral("%1, Nombre: debe ingresar el nombre de la cuenta").arg(row);
+    else if (account.name.size() > rules_.nameSize)
+        errors << QStringLiteral("%1, Nombre: tiene %2 caracteres y caben %3")
+                      .arg(row)
+                      .arg(account.name.size())
+                      .arg(rules_.nameSize);
+
+    auto flag = [&](const char* key, bool& out) {
+        const QString text = folded(value(key));
+        if (text.isEmpty() || text == QLatin1String("no") || text == QLatin1String("n") ||
+            text == QLatin1String("0"))
+            out = false;
+        else if (text == QLatin1String("si") || text == QLatin1String("s") ||
+                 text == QLatin1String("1"))
+            out = true;
+        else
+            errors << QStringLiteral("%1, %2: \"%3\" no es Sí ni No")
+                          .arg(row, headerOf(QLatin1String(key)), value(key).trimmed());
+    };
+    flag("ajustable", account.adjustable);
+    flag("bloqueada", account.blocked);
+    flag("pide vencimiento", account.asksDueDate);
+    account.dueDateGiven = has("pide vencimiento");
+    flag("bienes de uso", account.fixedAssets);
+    flag("dada de baja", account.dropped);
+
+    const QString book = folded(value("libro iva"));
+    if (book == QLatin1String("compras"))
+        account.purchases = true;
+    else if (book == QLatin1String("ventas"))
+        account.sales = true;
+    else if (!book.isEmpty() && book != QLatin1String("ninguno"))
+        errors << QStringLiteral("%1, Libro IVA: \"%2\" no es Ninguno, Compras ni Ventas")
+                      .arg(row, value("libro iva").trimmed());
+
+    // The adjustment index, by the name the company gives it.
+    const QString index = value("indice").trimmed();
+    if (!index.isEmpty()) {
+        for (int k = 0; k < rules_.indexNames.size(); ++k)
+            if (!rules_.indexNames.at(k).isEmpty() &&
+                folded(rules_.indexNames.at(k)) == folded(index))
+                account.index = k + 1;
+        if (account.index == 0) {
+            QStringList names;
+            for (const QString& name : rules_.indexNames)
+                if (!name.isEmpty())
+                    names << name;
+            errors << QStringLiteral("%1, Índice: \"%2\" no es un índice de la empresa (%3)")
+                          .arg(row, index,
+                               names.isEmpty() ? QStringLiteral("no tiene ninguno")
+                                               : names.join(QStringLiteral(", ")));
+        }
+    }
+    if (typeOk && account.title && account.adjustable)
+        errors << QStringLiteral("%1, Ajustable: una cuenta Título no se ajusta").arg(row);
+    else if (account.adjustable && index.isEmpty())
+        errors << QStringLiteral("%1, Índice: una cuenta ajustable necesita su índice").arg(row);
+    else if (!account.adjustable && account.index > 0)
+        errors << QStringLiteral("%1, Índice: sólo una cuenta ajustable lleva índice").arg(row);
+
+    // The check digit, computed as the chart screen does: titles have none.
+    const QString digit = value("digito verificador").trimmed();
+    if (codeOk && typeOk) {
+        account.checkDigit = account.title ? 0 : CodeCheckDigit(code);
+        if (!digit.isEmpty() && digit != QString::number(account.checkDigit))
+            errors << QStringLiteral("%1, Dígito verificador: es %2 y debe ser %3")
+                          .arg(at, digit)
+                          .arg(account.checkDigit);
+    }
+
+    // A row refused only for its other columns still stands as the parent of
+    // the rows below it: once mended, they need no other change.
+    if (codeOk && typeOk && !file_.contains(key))
+        file_.insert(key, {record.row, account.title});
+    return errors.size() == before;
+}
+
+namespace {
+
+// The view type the chart screen gives an account from the additional-data
+// range that holds its code: "NN" for a range without a view, the view's
+// type otherwise, "" outside every range.
+class ViewTypes {
+public:
+    explicit ViewTypes(Connection& db) {
+        const Dialect& d = db.dialect();
+        db.forEachRow(QStringLiteral("SELECT %1, %2, Descripcion, Vista, PideVencimiento FROM "
+                                     "TA_RANGOS_DATOS_ADIC ORDER BY %1")
+                          .arg(d.name(QStringLiteral("CUENTA-DESDE")),
+                               d.name(QStringLiteral("CUENTA-HASTA"))),
+                      {}, [&](const Connection::Row& r) {
+                          ranges_.push_back({r.text(0).trimmed().toUpper(),
+                                             r.text(1).trimmed().toUpper(), r.text(2).trimmed(),
+                                             r.text(3).trimmed(), r.value(4).toInt() != 0});
+                      });
+        db.forEachRow(QStringLiteral("SELECT NOMBRE, TipoVista FROM TA_VISTAS"), {},
+                      [&](const Connection::Row& r) {
+                          const QString name = r.text(0).trimmed().toUpper();
+                          if (!views_.contains(name))
+                              views_.insert(name, r.text(1).trimmed());
+                      });
+    }
+
+    // The view type, and whether the range asks for a due date.
+    QString of(const QString& code, bool& asksDueDate) const {
+        const QString key = code.toUpper();
+        asksDueDate = false;
+        for (const Range& r : ranges_)
+            if (r.from <= key && key <= r.to) {
+                asksDueDate = r.asksDueDate;
+                if (!r.description.isEmpty() && r.view.isEmpty())
+                    return QStringLiteral("NN");
+                return views_.value(r.view.toUpper(), QStringLiteral(""));
+            }
+        return views_.value(QString(), QStringLiteral(""));
+    }
+
+private:
+    struct Range {
+        QString from, to, description, view;
+        bool asksDueDate;
+    };
+    std::vector<Range> ranges_;
+    QHash<QString, QString> views_;
+};
+
+} // namespace
+
+ImportReport Import(Connection& db, const QByteArray& file, const ImportOptions& options) {
+    ImportReport report;
+    auto fail = [&](const QString& message) {
+        ++report.errorCount;
+        if (report.errors.size() < ImportReport::MaxErrors)
+            report.errors << message;
+    };
+    const CsvReader::Result csv = CsvReader::read(file, options.encoding);
+    if (!csv.error.isEmpty()) {
+        fail(QStringLiteral("Fila %1: %2").arg(csv.errorRow).arg(csv.error));
+        return report;
+    }
+    if (csv.records.isEmpty()) {
+        fail(QStringLiteral("Fila 1: el archivo está vacío; la primera fila lleva los nombres "
+                            "de las columnas (%1)")
+                 .arg(Header().join(QStringLiteral(", "))));
+        return report;
+    }
+    if (csv.records.size() == 1) {
+        fail(QStringLiteral("Fila 2: el archivo no tiene cuentas, sólo el encabezado"));
+        return report;
+    }
+
+    QHash<QString, bool> chart;
+    db.forEachRow(QStringLiteral("SELECT CODIGO, TITULO FROM MA_CUENTAS"), {},
+                  [&](const Connection::Row& r) {
+                      chart.insert(r.text(0).trimmed().toUpper(), r.value(1).toInt() != 0);
+                  });
+    RowChecker checker(CompanyRules::Read(db), std::move(chart), options.update);
+    QStringList messages;
+    if (!checker.setHeader(csv.records.first().fields, messages)) {
+        for (const QString& m : messages)
+            fail(m);
+        return report;
+    }
+    std::vector<Account> accounts;
+    accounts.reserve(size_t(csv.records.size()));
+    for (qsizetype i = 1; i < csv.records.size(); ++i) {
+        messages.clear();
+        Account account;
+        if (checker.check(csv.records.at(i), account, messages)) {
+            accounts.push_back(std::move(account));
+        } else {
+            ++report.refused;
+            for (const QString& m : messages)
+                fail(m);
+        }
+    }
+    for (const Account& a : accounts)
+        (checker.exists(a) ? report.updated : report.added)++;
+    if (report.errorCount > 0 || options.dryRun)
+        return report;
+
+    const ViewTypes views(db);
+    const QDateTime now = QDateTime::currentDateTime();
+    const QString insert = QStringLiteral(
+        "INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, TITULO, dv, AJUSTE, INDICE, BLOQUEO, "
+        "LIBRO_IVA_COMPRAS, LIBRO_IVA_VENTAS, Bienes, Dada_De_Baja, TipoVista, PideVencimiento, "
+        "fechahora_grabacion) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    // An update never changes the code, the type or whether it is dropped.
+    const QString update =
+        QStringLiteral("UPDATE MA_CUENTAS SET DESCRIPCION = ?, dv = ?, AJUSTE = ?, INDICE = ?, "
+                       "BLOQUEO = ?, LIBRO_IVA_COMPRAS = ?, LIBRO_IVA_VENTAS = ?, Bienes = ?, "
+                       "PideVencimiento = ?, fechahora_modificacion = ? WHERE %1 = ?")
+            .arg(db.dialect().trim(QStringLiteral("CODIGO")));
+    Transaction transaction(db);
+    for (const Account& a : accounts) {
+        bool rangeAsks = false;
+        const QString viewType = views.of(a.code, rangeAsks);
+        const int asks = (a.dueDateGiven ? a.asksDueDate : rangeAsks) ? 1 : 0;
+        if (checker.exists(a))
+            db.execute(update,
+                       {a.name, a.checkDigit, int(a.adjustable), a.index, int(a.blocked),
+                        int(a.purchases), int(a.sales), int(a.fixedAssets), asks, now, a.code});
+        else
+            db.execute(insert, {a.code, a.name, int(a.title), a.checkDigit, int(a.adjustable),
+                                a.index, int(a.blocked), int(a.purchases), int(a.sales),
+                                int(a.fixedAssets), int(a.dropped), viewType, asks, now});
+    }
+    transaction.commit();
+    report.written = true;
+    return report;
+}
+
+} // namespace ChartFile

@@ -1,0 +1,288 @@
+// The chart in and out of kt410-admin: export, import and a company made
+// from a chart file, run as the operator runs them, on every kind.
+#include "codeformat.h"
+#include "connection.h"
+#include "dbadmin.h"
+#include "testdb.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <map>
+
+class TestChartFile : public QObject {
+    Q_OBJECT
+
+    struct Result {
+        int code = -1;
+        QString out, err;
+    };
+
+    QTemporaryDir folder;
+    // One demo company per kind for the refused files: none of them may change it.
+    std::map<TestDb::Kind, std::unique_ptr<Connection>> demos;
+
+    static QStringList targetOf(const ConnectionValues& v) {
+        if (v.server == QLatin1String("sqlite"))
+            return {QStringLiteral("sqlite:") + v.database};
+        return {v.server, v.database, v.user};
+    }
+
+    static Result run(const QStringList& arguments, const ConnectionValues& v) {
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("KT410_PASSWORD"), v.password);
+        process.setProcessEnvironment(env);
+        process.start(QStringLiteral(KT410_ADMIN_PATH), arguments + targetOf(v));
+        if (!process.waitForFinished(300000))
+            return {};
+        return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+                QString::fromUtf8(process.readAllStandardOutput()),
+                QString::fromUtf8(process.readAllStandardError())};
+    }
+
+    QString file(const QString& name, const QByteArray& bytes = {}) {
+        const QString path = folder.filePath(name);
+        if (!bytes.isNull()) {
+            QFile f(path);
+            if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+                qFatal("no se pudo escribir %s", qPrintable(path));
+        }
+        return path;
+    }
+
+    QByteArray exported(const ConnectionValues& v, const QString& name) {
+        const QString path = file(name);
+        const Result r = run({QStringLiteral("export"), path}, v);
+        if (r.code != 0)
+            qWarning("%s", qPrintable(r.err));
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    static void kinds() {
+        QTest::addColumn<TestDb::Kind>("kind");
+        QTest::newRow("sqlite") << TestDb::Kind::Sqlite;
+        QTest::newRow("postgres") << TestDb::Kind::Postgres;
+    }
+
+private slots:
+    void initTestCase() {
+        for (TestDb::Kind kind : {TestDb::Kind::Sqlite, TestDb::Kind::Postgres})
+            if (TestDb::available(kind))
+                demos[kind] = TestDb::create(kind, true);
+    }
+
+    // Export, a new company from that file with the demo's level widths,
+    // export again: the same bytes.
+    void roundTripIsByteIdentical_data() { kinds(); }
+    void roundTripIsByteIdentical() {
+        QFETCH(TestDb::Kind, kind);
+        if (!TestDb::available(kind))
+            QSKIP("KT410_TEST_PG no nombra un servidor PostgreSQL");
+        const ConnectionValues demo = demos[kind]->values();
+        const QByteArray first = exported(demo, QStringLiteral("primero.csv"));
+        QVERIFY(first.startsWith("\xEF\xBB\xBF"
+                                 "Código;Código con formato;Nombre;Tipo;"));
+        QVERIFY(first.contains("\r\n110301001;1-1-03-01-001;Clientes Varios;Imputable;9;No;;No;"
+                               "Sí;No;Ninguno;No\r\n"));
+
+        ConnectionValues made = TestDb::freshDatabase(kind);
+        if (kind == TestDb::Kind::Postgres)
+            made.database += QStringLiteral("_plan"); // one the command must make itself
+        const Result created = run({QStringLiteral("create"), QStringLiteral("--plan"),
+                                    file(QStringLiteral("primero.csv")),
+                                    QStringLiteral("--niveles"), QStringLiteral("1,1,2,2,3,2"),
+                                    QStringLiteral("--nombre"), QStringLiteral("OTRA S.A.")},
+                                   made);
+        QVERIFY2(created.code == 0, qPrintable(created.err));
+        QCOMPARE(exported(made, QStringLiteral("segundo.csv")), first);
+
+        // The demo's look-up tables, its own name, and nothing that names an account.
+        auto db = Connection::open(made);
+        QCOMPARE(db->scalar(QStringLiteral("SELECT VALOR FROM TA_PARAMETROS WHERE NOMBRE = ?"),
+                            {QStringLiteral("NOMBRE")})
+                     .toString(),
+                 QStringLiteral("OTRA S.A."));
+        QVERIFY(db->scalar(QStringLiteral("SELECT COUNT(*) FROM TA_ESTADOS")).toInt() > 20);
+        for (const char* table : {"MV_ASIENTOS", "MA_CUENTASADIC", "MA_CUENTASCCOSTO",
+                                  "MA_SUBDIARIOS", "TA_RANGOS_DATOS_ADIC"})
+            QCOMPARE(db->scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toInt(), 0);
+        db.reset();
+        if (kind == TestDb::Kind::Postgres)
+            DbAdmin::DropDatabase(made, made.database);
+    }
+
+    // A refused file lists every fault by row and column, ends with 1 and
+    // leaves the chart exactly as it was.
+    void refusedFilesChangeNothing_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("messages");
+        const QByteArray h = "Código;Nombre;Tipo;Índice;Ajustable\n";
+        const QString digit = QString::number(CodeCheckDigit(QStringLiteral("110101099")));
+        QTest::newRow("missing parent")
+            << h + "6;OTROS;Título\n610101001;Caja;Imputable\n"
+            << QStringList{"Fila 3, Código 6-1-01-01-001: falta su nivel superior 6-1-01-01"};
+        QTest::newRow("parent later in the file")
+            << h + "6;OTROS;Título\n61;OTROS;Título\n6101;A;Título\n610101001;Caja;Imputable\n"
+                   "610101;B;Título\n"
+            << QStringList{"Fila 5, Código 6-1-01-01-001: falta su nivel superior 6-1-01-01"};
+        QTest::newRow("parent not a title")
+            << h + "11010100101;Sub;Imputable\n"
+            << QStringList{"Fila 2, Código 1-1-01-01-00101: su nivel superior 1-1-01-01-001 no "
+                           "es una cuenta Título"};
+        QTest::newRow("wrong level width")
+            << h + "6;OTROS;Título\n6101010;X;Imputable\n"
+            << QStringList{"Fila 3, Código 6101010: la cantidad de dígitos no corresponde a "
+                           "ningún nivel (los códigos tienen 1, 2, 4, 6, 9 o 11 dígitos)"};
+        QTest::newRow("letters where the company wants digits")
+            << h + "6;OTROS;Título\n6A;X;Título\n"
+            << QStringList{"Fila 3, Código 6A: no está permitido ingresar cuentas alfanuméricas "
+                           "en esta configuración"};
+        QTest::newRow("a code a spreadsheet made a date")
+            << QByteArray("Código con formato;Nombre;Tipo\n6;OTROS;Título\n01/06/2001;X;Título\n")
+            << QStringList{"Fila 3, Código 01/06/2001: no es un código de cuenta"};
+        QTest::newRow("postable in the first three levels")
+            << h + "6;O;Título\n61;O;Título\n6101;O;Imputable\n"
+            << QStringList{"Fila 4, Código 6-1-01: una cuenta Imputable no puede ser de los tres "
+                           "primeros niveles (mínimo 6 dígitos)"};
+        QTest::newRow("title in the last level")
+            << h + "11010109901;X;Título\n"
+            << QStringList{"Fila 2, Código 1-1-01-01-09901: la cantidad de dígitos ingresados no "
+                           "permite que sea cuenta Título"};
+        QTest::newRow("duplicate code in the file")
+            << h + "6;A;Título\n6;B;Título\n"
+            << QStringList{"Fila 3, Código 6: está repetido en el archivo (fila 2)"};
+        QTest::newRow("code already in the chart")
+            << h + "6;A;Título\n1;ACTIVO;Título\n"
+            << QStringList{"Fila 3, Código 1: ya existe en el plan de cuentas"};
+        QTest::newRow("empty name and a name too long, both listed")
+            << h + "6;  ;Título\n61;Un nombre demasiado largo para caber;Título\n"
+            << QStringList{"Fila 2, Nombre: debe ingresar el nombre de la cuenta",
+                           "Fila 3, Nombre: tiene 36 caracteres y caben 30"};
+        QTest::newRow("unknown index")
+            << h + "110101099;Caja chica;Imputable;UVA;Sí\n"
+            << QStringList{"Fila 2, Índice: \"UVA\" no es un índice de la empresa (I.P.C., "
+                           "I.P.I.M., C.E.R., U.V.A.)"};
+        QTest::newRow("wrong check digit")
+            << QByteArray("Código;Nombre;Tipo;Dígito verificador\n110101099;Caja chica;"
+                          "Imputable;X\n")
+            << QStringList{"Fila 2, Código 1-1-01-01-099, Dígito verificador: es X y debe ser " +
+                           digit};
+        QTest::newRow("unknown column")
+            << QByteArray("Código;Nombre;Tipo;Saldo\n6;A;Título;0\n")
+            << QStringList{"Fila 1: la columna \"Saldo\" no es del plan de cuentas"};
+        QTest::newRow("broken quote") << h + "6;\"OTROS;Título\n61;A;Título\n"
+                                      << QStringList{"Fila 2: una comilla abierta no se cierra"};
+        QTest::newRow("wrong encoding")
+            << QByteArray("\xFF\xFE"
+                          "C\0"
+                          "o\0d\0",
+                          8)
+            << QStringList{"Fila 1: el archivo no está en UTF-8 ni en Latin-1 (¿UTF-16?)"};
+        QTest::newRow("empty file")
+            << QByteArray("") << QStringList{"Fila 1: el archivo está vacío"};
+        QTest::newRow("header only")
+            << h << QStringList{"Fila 2: el archivo no tiene cuentas, sólo el encabezado"};
+    }
+    void refusedFilesChangeNothing() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, messages);
+        const QString path = file(QStringLiteral("malo.csv"), bytes);
+        bool ran = false;
+        for (const auto& [kind, db] : demos) {
+            const ConnectionValues v = db->values();
+            const QByteArray before = exported(v, QStringLiteral("antes.csv"));
+            const Result r = run({QStringLiteral("import"), path}, v);
+            QCOMPARE(r.code, 1);
+            for (const QString& m : messages)
+                QVERIFY2(r.err.contains(m), qPrintable(r.err));
+            QCOMPARE(r.err.count(QStringLiteral("Fila ")), messages.size());
+            QVERIFY2(r.out.contains(QStringLiteral("no se grabó nada")), qPrintable(r.out));
+            QCOMPARE(exported(v, QStringLiteral("despues.csv")), before);
+            ran = true;
+        }
+        QVERIFY(ran);
+    }
+
+    // Adding in a Latin-1 file with commas; --probar writes nothing;
+    // --actualizar changes names and flags but never type or dropped state.
+    void importsAndUpdates_data() { kinds(); }
+    void importsAndUpdates() {
+        QFETCH(TestDb::Kind, kind);
+        if (!TestDb::available(kind))
+            QSKIP("KT410_TEST_PG no nombra un servidor PostgreSQL");
+        auto db = TestDb::create(kind, true);
+        const ConnectionValues v = db->values();
+        const QString adds =
+            file(QStringLiteral("alta.csv"),
+                 QByteArray("C\xF3"
+                            "digo,Nombre,Tipo,Bloqueada\n"
+                            "6,OTROS ACTIVOS,T\xEDtulo,\n61,INVERSIONES,T\xEDtulo,No\n"
+                            "6101,PLAZOS FIJOS,Titulo,\n610101,BANCOS,T\xEDtulo,\n"
+                            "610101001,Plazo fijo Naci\xF3n,Imputable,S\xED\n"
+                            "110301050,\"Cliente Nuevo, S.A.\",Imputable,\n"));
+        const int accounts = db->scalar(QStringLiteral("SELECT COUNT(*) FROM MA_CUENTAS")).toInt();
+
+        Result r = run({QStringLiteral("import"), adds, QStringLiteral("--probar")}, v);
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QVERIFY2(r.out.contains(QStringLiteral("se agregarían 6 cuentas y se actualizarían 0")),
+                 qPrintable(r.out));
+        QCOMPARE(db->scalar(QStringLiteral("SELECT COUNT(*) FROM MA_CUENTAS")).toInt(), accounts);
+
+        r = run({QStringLiteral("import"), adds}, v);
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QCOMPARE(db->scalar(QStringLiteral("SELECT COUNT(*) FROM MA_CUENTAS")).toInt(),
+                 accounts + 6);
+        const QString row = QStringLiteral("SELECT DESCRIPCION, TITULO, dv, BLOQUEO, TipoVista, "
+                                           "PideVencimiento, Dada_De_Baja FROM MA_CUENTAS WHERE "
+                                           "CODIGO = ?");
+        auto read = [&](const char* code) {
+            QStringList values;
+            db->forEachRow(row, {QString::fromLatin1(code)}, [&](const Connection::Row& x) {
+                for (int i = 0; i < 7; ++i)
+                    values << x.text(i);
+            });
+            return values;
+        };
+        const QString dv = QString::number(CodeCheckDigit(QStringLiteral("610101001")));
+        QCOMPARE(read("610101001"), (QStringList{"Plazo fijo Nación", "0", dv, "1", "", "0", "0"}));
+        // Exported in code order, though added after the accounts of chapter 6.
+        const QByteArray after = exported(v, QStringLiteral("con_altas.csv"));
+        QVERIFY(after.indexOf("\r\n110301050;") > 0);
+        QVERIFY(after.indexOf("\r\n110301050;") < after.indexOf("\r\n6;"));
+        // In the customers' range: its view type, and it asks for a due date.
+        QCOMPARE(read("110301050"),
+                 (QStringList{"Cliente Nuevo, S.A.", "0",
+                              QString::number(CodeCheckDigit("110301050")), "0", "CL", "1", "0"}));
+
+        const QString changes =
+            file(QStringLiteral("cambios.csv"),
+                 // A spreadsheet made a date of a formatted code: the plain one counts.
+                 QByteArray("Código;Código con formato;Nombre;Tipo;Bloqueada;Dada de baja\n"
+                            "610101001;6-1-01-01-001;Plazo fijo Banco Nación;Imputable;No;Sí\n"
+                            "6102;01/02/2006;INMUEBLES;Título;;\n"));
+        r = run({QStringLiteral("import"), changes}, v);
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.contains(QStringLiteral("Fila 2, Código 6-1-01-01-001: ya existe")),
+                 qPrintable(r.err));
+        r = run({QStringLiteral("import"), changes, QStringLiteral("--actualizar")}, v);
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QVERIFY2(r.out.contains(QStringLiteral("Cuentas agregadas: 1, actualizadas: 1")),
+                 qPrintable(r.out));
+        QCOMPARE(read("610101001"),
+                 (QStringList{"Plazo fijo Banco Nación", "0", dv, "0", "", "0", "0"}));
+
+        const QString retype = file(QStringLiteral("tipo.csv"),
+                                    QByteArray("Código;Nombre;Tipo\n610101001;Bancos;Título\n"));
+        r = run({QStringLiteral("import"), retype, QStringLiteral("--actualizar")}, v);
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.contains(QStringLiteral("Fila 2, Código 6-1-01-01-001: ya existe como "
+                                               "cuenta Imputable; el tipo no se cambia al "
+                                               "importar")),
+                 qPrintable(r.err));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestChartFile)
+#include "test_chartfile.moc"
