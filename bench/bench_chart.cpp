@@ -23,6 +23,10 @@
 //  - F3 look-up list of the code box and the PLANILLA sheet, from the command
 //    until the list or sheet window is on screen, against a bare forward read
 //    of the same rows; CPU time, R rounds interleaved.
+//  - FILTRAR: the find box's search for a part of a name typed without its
+//    accent ("nacion 777" finds the "BANCO NACIÓN" accounts numbered so),
+//    until the filtered tree is on screen, against a bare forward read of
+//    every code and name; CPU time, R rounds interleaved.
 //
 // One line per goal: what, the figure, its floor, the ratio, the limit, and
 // last "met" or "NOT MET". With two or more sizes, growth lines follow: each
@@ -123,8 +127,9 @@ int FanOut(int count) {
 }
 
 void Generate(Connection& db, int count) {
-    const QStringList names = {"CAJA",   "BANCOS",  "DEUDORES", "BIENES DE CAMBIO", "PROVEEDORES",
-                               "VENTAS", "COMPRAS", "SUELDOS",  "IMPUESTOS",        "GASTOS"};
+    const QStringList names = {"CAJA",        "BANCO NACIÓN", "DEUDORES", "BIENES DE CAMBIO",
+                               "PROVEEDORES", "VENTAS",       "COMPRAS",  "SUELDOS",
+                               "IMPUESTOS",   "GASTOS"};
     const int g = FanOut(count);
     const std::vector<GeneratedAccount> rows =
         GenerateCodes(count, kWidths, [g](int level) { return level < 2 ? 9 : g; });
@@ -412,6 +417,24 @@ int RunOperations(const QString& kind, const QString& database, const QString& c
         if (sheetRows != sheetFloorRows)
             ++failures;
     }
+    // FILTRAR: a part of a name typed without its accent, against a bare
+    // read of every code and name.
+    std::vector<double> filter, filterFloor;
+    int filterRows = 0;
+    for (int i = 0; i < rounds; ++i) {
+        double start = CpuMs();
+        BareRead(kTreeRead);
+        filterFloor.push_back(CpuMs() - start);
+        start = CpuMs();
+        screen->Buscar(QStringLiteral("nacion 777"));
+        QApplication::processEvents();
+        filter.push_back(CpuMs() - start);
+        filterRows = screen->TreeV->nodeCount();
+        if (filterRows == 0)
+            ++failures;
+        screen->CerrarBusqueda();
+        QApplication::processEvents();
+    }
     for (const QString& s : std::as_const(seen.surprises))
         std::fprintf(stderr, "  mensaje inesperado: %s\n", qPrintable(s));
 
@@ -425,6 +448,9 @@ int RunOperations(const QString& kind, const QString& database, const QString& c
             {"sheet_cpu_ms", Median(sheet)},
             {"sheet_floor_cpu_ms", Median(sheetFloor)},
             {"sheet_rows", sheetRows},
+            {"filter_cpu_ms", Median(filter)},
+            {"filter_floor_cpu_ms", Median(filterFloor)},
+            {"filter_rows", filterRows},
             {"failures", failures + int(seen.surprises.size())}});
     std::_Exit(0);
 }
@@ -510,6 +536,8 @@ std::vector<Goal> Measure(const QString& kind, const QString& database, int acco
          ops.value(QStringLiteral("lookup_floor_cpu_ms")), "ms cpu", 2.0, 0},
         {QStringLiteral("PLANILLA ready"), ops.value(QStringLiteral("sheet_cpu_ms")),
          ops.value(QStringLiteral("sheet_floor_cpu_ms")), "ms cpu", 2.0, 0},
+        {QStringLiteral("FILTRAR"), ops.value(QStringLiteral("filter_cpu_ms")),
+         ops.value(QStringLiteral("filter_floor_cpu_ms")), "ms cpu", 2.0, 0},
     };
 }
 

@@ -5,6 +5,7 @@
 #include "accounttree.h"
 #include "dialogs.h"
 #include "errorreporter.h"
+#include "estructura.h"
 #include "fieldbox.h"
 #include "misc.h"
 #include "session.h"
@@ -61,12 +62,18 @@ void ChartScreen::ActBar1_Click(const QString& word) {
     ErrorSteps steps(QStringLiteral("Actbar1_Click"));
 
     if (command == QLatin1String("NUEVO")) {
+        if (HayCambios() && !ConfirmaAbandono())
+            return;
         if (!steps.run([&] { LimpiarPantalla(); }))
             return;
         EsNuevo = true;
         SoloBorrar = false;
         EsExistente = false;
         steps.run(focusCode);
+        // With a title chosen in the tree, the code box proposes the next
+        // free code below it.
+        if (MostrarArbol && TreeV && TreeV->currentIndex().isValid())
+            steps.run([&] { ProponerCodigoLibre(false); });
     } else if (command == QLatin1String("BORRAR")) {
         const bool eraNuevo = EsNuevo;
         const bool eraExistente = EsExistente;
@@ -107,12 +114,21 @@ void ChartScreen::ActBar1_Click(const QString& word) {
             steps.run(focusCode);
     } else if (command == QLatin1String("PLANILLA")) {
         steps.run([&] {
+            using Kind = SheetColumn::Kind;
             SheetViewer::instance().ShowSheet(
                 QStringLiteral("SELECT CODIGO,DV,DESCRIPCION,TITULO,AJUSTE,INDICE,BLOQUEO FROM ") +
                     CheckedName(NombreTabla) +
                     QStringLiteral(" WHERE (DADA_DE_BAJA = 0) ORDER BY CODIGO"),
-                SessionInfo::instance().ConnectionText(),
-                QStringLiteral("Plan General de Cuentas"));
+                SessionInfo::instance().ConnectionText(), QStringLiteral("Plan General de Cuentas"),
+                {},
+                {{QStringLiteral("CODIGO"), QStringLiteral("Código"), Kind::Code,
+                  [](const QString& code) { return FormatearCuenta(code); }},
+                 {QStringLiteral("DV"), QStringLiteral("Dígito Verificador")},
+                 {QStringLiteral("DESCRIPCION"), QStringLiteral("Nombre")},
+                 {QStringLiteral("TITULO"), QStringLiteral("Título"), Kind::Flag},
+                 {QStringLiteral("AJUSTE"), QStringLiteral("Ajustable"), Kind::Flag},
+                 {QStringLiteral("INDICE"), QStringLiteral("Indice Utilizado")},
+                 {QStringLiteral("BLOQUEO"), QStringLiteral("Bloqueo"), Kind::Flag}});
         });
     } else if (command == QLatin1String("CONSULTAR")) {
         steps.run([&] { ConsultarCampo(); });
@@ -136,25 +152,6 @@ bool ChartScreen::ConfirmaAbandono() {
     return MsgBox(QStringLiteral("¿Está seguro de abandonar la carga de datos?"),
                   MsgIcon::Exclamation, MsgButtons::YesNo, QStringLiteral("Atención!!!"),
                   MsgAnswer::No) == MsgAnswer::Yes;
-}
-
-void ChartScreen::NavBar1_Click(const QString& word) {
-    const QString command = word.toUpper();
-    ErrorSteps steps(QStringLiteral("NavBar1_Click"));
-    if (!steps.run([&] {
-            if (command == QLatin1String("PRIMERO"))
-                rs.moveFirst();
-            else if (command == QLatin1String("ANTERIOR"))
-                rs.movePrevious();
-            else if (command == QLatin1String("SIGUIENTE"))
-                rs.moveNext();
-            else if (command == QLatin1String("ULTIMO"))
-                rs.moveLast();
-        }))
-        return;
-    if (!steps.run([&] { AsignarDatos(); }))
-        return;
-    steps.run([&] { ModoEdicion(false); });
 }
 
 void ChartScreen::Tbar_ButtonClick(int button) {

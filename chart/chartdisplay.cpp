@@ -116,7 +116,10 @@ void ChartScreen::AsignarDatos() {
                 SeleccionarLibro(0);
         }))
         return;
-    paso([&] { ChkBdu->setChecked(Verdadero(valor("Bienes"))); });
+    if (!paso([&] { ChkBdu->setChecked(Verdadero(valor("Bienes"))); }))
+        return;
+    // A dropped account is marked while it is on display.
+    paso([&] { LblBaja->setVisible(Verdadero(valor("Dada_De_Baja"))); });
 }
 
 void ChartScreen::SeleccionarTipoCuenta(int index) {
@@ -135,8 +138,9 @@ void ChartScreen::SeleccionarLibro(int index) {
 }
 
 // The type rule. "Título" disables the flags that a title account cannot
-// carry but keeps their values (they are saved as they stand); only the
-// adjustment is cleared.
+// carry but keeps their values, the adjustment and its index included: an
+// operator passing over "Título" on the way back to "Imputable" finds them as
+// they were. A title's save writes the adjustment off whatever the boxes hold.
 void ChartScreen::OptTipoCuenta_Click(int index) {
     std::vector<std::function<void()>> pasos;
     if (index == 0) {
@@ -144,7 +148,10 @@ void ChartScreen::OptTipoCuenta_Click(int index) {
             [this] { CHKAjustable->setEnabled(true); },
             [this] { ChkBloqueo->setEnabled(true); },
             [this] { ChkBdu->setEnabled(true); },
-            [this] { CmbIndices->setVisible(CHKAjustable->isChecked()); },
+            [this] {
+                CmbIndices->setEnabled(true);
+                CmbIndices->setVisible(CHKAjustable->isChecked());
+            },
             [this] {
                 LblDV->setText(
                     QString::number(SystemParams::instance().CheckDigit(CodigoTecleado)));
@@ -157,12 +164,10 @@ void ChartScreen::OptTipoCuenta_Click(int index) {
         };
     } else if (index == 1) {
         pasos = {
-            [this] { CHKAjustable->setChecked(false); },
             [this] { CHKAjustable->setEnabled(false); },
             [this] { ChkBloqueo->setEnabled(false); },
             [this] { ChkBdu->setEnabled(false); },
-            [this] { CmbIndices->setCurrentIndex(0); },
-            [this] { CmbIndices->hide(); },
+            [this] { CmbIndices->setEnabled(false); },
             [this] { LblDV->setText(QStringLiteral("0")); },
             [this] { TbarButtons[3]->setEnabled(false); },
             [this] {

@@ -122,6 +122,8 @@ struct ChartScreen::SaveSteps {
             return ReportAnswer::Leave;
         case DataError::ChangedByOther:
             end();
+            // Confirming the code again reads the account anew.
+            screen.codigoAceptado_.clear();
             MsgBox(QStringLiteral("La cuenta fue modificada por otro operador. Vuelva a "
                                   "consultarla antes de grabar."),
                    MsgIcon::Critical, MsgButtons::Ok, QStringLiteral("Aviso al operador..."));

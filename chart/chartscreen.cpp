@@ -23,7 +23,10 @@
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QToolBar>
 #include <algorithm>
 #include <iterator>
@@ -44,6 +47,40 @@ const QString kIni = QStringLiteral("KT410.INI");
 // least as many, besides the separators.
 constexpr int kLargoCodigo = 15;
 const QString kClaveArbol = QStringLiteral("Mostrar Treeview");
+// The tree's width in pixels, as the operator left the divider.
+const QString kClaveAncho = QStringLiteral("Ancho Treeview");
+// The window's size in pixels, once the operator has sized it.
+const QString kClaveVentana = QStringLiteral("Ventana");
+
+// The handle between the tree and the record: dragged sideways, it hands the
+// tree's new width to moved.
+class DivisorArbol : public QWidget {
+public:
+    DivisorArbol(QWidget* parent, std::function<int()> width, std::function<void(int)> moved)
+        : QWidget(parent), width_(std::move(width)), moved_(std::move(moved)) {
+        setCursor(Qt::SplitHCursor);
+        setToolTip(QStringLiteral("Arrastre para repartir el ancho entre el árbol y la cuenta"));
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override {
+        if (e->button() != Qt::LeftButton)
+            return;
+        from_ = int(e->globalPosition().x());
+        start_ = width_();
+        e->accept();
+    }
+    void mouseMoveEvent(QMouseEvent* e) override {
+        if (e->buttons() & Qt::LeftButton)
+            moved_(start_ + int(e->globalPosition().x()) - from_);
+    }
+
+private:
+    std::function<int()> width_;
+    std::function<void(int)> moved_;
+    int from_ = 0;
+    int start_ = 0;
+};
 
 void Ubicar(QWidget* w, int left, int top, int width, int height) {
     w->setGeometry(TwipsRect(left, top, width, height));
@@ -86,7 +123,8 @@ ChartScreen::ChartScreen(QWidget* parent) : QWidget(parent, Qt::Window) {
     setWindowTitle(QStringLiteral("Actualización Plan General de Cuentas"));
     // The size the tree's toggle gives the screen, so that showing and hiding
     // the tree never changes it, and tall enough for the navigation bar.
-    resize(Twips(9480), Twips(3885));
+    TamanoPropio(QSize(Twips(9480), Twips(3885)));
+    setMinimumSize(Twips(6480), Twips(3885));
     UseScreenFont(this);
     CrearControles();
     ConectarEventos();
@@ -107,8 +145,14 @@ void ChartScreen::CrearControles() {
     codigo->setDataField(QStringLiteral("Codigo"));
     codigo->setTag(QStringLiteral("MA_CUENTAS"));
     codigo->setMaxLength(kLargoCodigo);
-    codigo->setToolTip(QStringLiteral("Código"));
+    // The box's name in messages is its tooltip's first line.
+    codigo->setToolTip(
+        QStringLiteral("Código\nF4: próximo código libre debajo de la cuenta Título"));
     Ubicar(codigo, 1680, 240, 2175, 285);
+    LblBaja = Etiqueta(Frame1, QStringLiteral("CUENTA DADA DE BAJA"), 3960, 0, 2295, 240);
+    LblBaja->setObjectName(QStringLiteral("LblBaja"));
+    LblBaja->setStyleSheet(QStringLiteral("color: #b00000; font-weight: bold;"));
+    LblBaja->hide();
     lblTitulo[5] = Etiqueta(Frame1, QStringLiteral("Dígito Verificador"), 3960, 240, 1575, 255);
     LblDV = Etiqueta(Frame1, QStringLiteral("0"), 5640, 240, 615, 255);
     LblDV->setObjectName(QStringLiteral("LblDV"));
@@ -191,6 +235,18 @@ void ChartScreen::CrearControles() {
     // The tree browses with the arrows; a typed character goes to the code box.
     TreeV->setPassKeys(false);
     Ubicar(TreeV, 0, 0, 2895, 3135);
+    anchoArbol_ = TreeV->width();
+    Divisor = new DivisorArbol(
+        this, [this] { return anchoArbol_; }, [this](int w) { FijarAnchoArbol(w); });
+    Divisor->setObjectName(QStringLiteral("Divisor"));
+    Ubicar(Divisor, 2895, 0, 105, 3135);
+    txtBuscar = new QLineEdit(this);
+    txtBuscar->setObjectName(QStringLiteral("txtBuscar"));
+    txtBuscar->setPlaceholderText(QStringLiteral("Buscar nombre o código"));
+    txtBuscar->setToolTip(QStringLiteral(
+        "Parte del nombre o del código; Enter busca, Escape vuelve al árbol completo"));
+    txtBuscar->setClearButtonEnabled(true);
+    txtBuscar->hide();
 
     ActBar1 = new ActBar(this);
     ActBar1->setObjectName(QStringLiteral("ActBar1"));
@@ -269,10 +325,40 @@ void ChartScreen::ConectarEventos() {
     txtFields[0]->keyUp = [this](int key, const QString&) { txtFields_KeyUp(0, key); };
 
     CmbIndices->installEventFilter(this);
+    for (QRadioButton* o : OptTipoCuenta)
+        o->installEventFilter(this);
+    for (QRadioButton* o : optLibros)
+        o->installEventFilter(this);
     TreeV->installEventFilter(this);
     connect(TreeV, &AccountTree::nodeClicked, this, [this](const QString& key) {
         Protegido("TreeV_NodeClick", [&] { TreeV_NodeClick(key); });
     });
+    connect(TreeV, &AccountTree::currentMoved, this, [this](const QString& key) {
+        Protegido("TreeV_NodeClick", [&] { TreeV_NodeClick(key); });
+    });
+    txtBuscar->installEventFilter(this);
+    connect(txtBuscar, &QLineEdit::returnPressed, this,
+            [this] { Protegido("Buscar", [&] { Buscar(txtBuscar->text()); }); });
+
+    // Keys of the screen's own: the next free code, and the navigation bar's
+    // commands (which a line edit does not take for itself).
+    auto tecla = [this](QKeySequence key, std::function<void()> fn) {
+        auto* s = new QShortcut(key, this);
+        s->setContext(Qt::WindowShortcut);
+        connect(s, &QShortcut::activated, this, std::move(fn));
+    };
+    tecla(QKeySequence(Qt::Key_F4),
+          [this] { Protegido("ProponerCodigoLibre", [&] { ProponerCodigoLibre(); }); });
+    const std::pair<QKeyCombination, const char*> navegacion[] = {
+        {Qt::ALT | Qt::Key_Home, "PRIMERO"},       {Qt::ALT | Qt::Key_PageUp, "ANTERIOR"},
+        {Qt::ALT | Qt::Key_PageDown, "SIGUIENTE"}, {Qt::ALT | Qt::Key_End, "ULTIMO"},
+        {Qt::CTRL | Qt::Key_F, "FILTRAR"},
+    };
+    for (const auto& [key, word] : navegacion)
+        tecla(QKeySequence(key), [this, word = QString::fromLatin1(word)] {
+            if (NavBar1->isEnabled() && NavBar1->isVisible())
+                NavBar1_Click(word);
+        });
 
     for (QCheckBox* box : {CHKAjustable, ChkBloqueo, ChkBdu})
         connect(box, &QCheckBox::stateChanged, this, [this, box] { CheckBox_Click(box); });
@@ -316,6 +402,27 @@ void ChartScreen::Form_Load() {
                 IniStore::instance().ReadKey(kIni, params.GetParam(QStringLiteral("NOMBRE")),
                                              kClaveArbol, QStringLiteral("False")));
         },
+        [&] {
+            bool ok = false;
+            const int ancho = IniStore::instance()
+                                  .ReadKey(kIni, params.GetParam(QStringLiteral("NOMBRE")),
+                                           kClaveAncho, QString())
+                                  .toInt(&ok);
+            if (ok && ancho > 0) {
+                anchoArbol_ = ancho;
+                anchoElegido_ = true;
+            }
+            // The window as the operator left it, once sized by hand.
+            const QStringList tamano = IniStore::instance()
+                                           .ReadKey(kIni, params.GetParam(QStringLiteral("NOMBRE")),
+                                                    kClaveVentana, QString())
+                                           .split(u'x');
+            const int w = tamano.value(0).toInt(), h = tamano.size() == 2 ? tamano[1].toInt() : 0;
+            if (w > 0 && h > 0) {
+                redimensionada_ = true;
+                resize(w, h);
+            }
+        },
         [this] { LimpiarPantalla(); },
         [this] { Generar(NombreTabla); },
         [this] {
@@ -356,9 +463,17 @@ void ChartScreen::Form_Unload() {
     ErrorSteps steps(QStringLiteral("Unload"));
     const std::function<void()> pasos[] = {
         [this] {
-            IniStore::instance().WriteKey(
-                kIni, SystemParams::instance().GetParam(QStringLiteral("NOMBRE")), kClaveArbol,
-                MostrarArbol ? QStringLiteral("True") : QStringLiteral("False"));
+            const QString seccion = SystemParams::instance().GetParam(QStringLiteral("NOMBRE"));
+            IniStore::instance().WriteKey(kIni, seccion, kClaveArbol,
+                                          MostrarArbol ? QStringLiteral("True")
+                                                       : QStringLiteral("False"));
+            // The layout is written once the operator has changed it.
+            if (anchoElegido_)
+                IniStore::instance().WriteKey(kIni, seccion, kClaveAncho,
+                                              QString::number(anchoArbol_));
+            if (redimensionada_)
+                IniStore::instance().WriteKey(kIni, seccion, kClaveVentana,
+                                              QStringLiteral("%1x%2").arg(width()).arg(height()));
         },
         [] { CuentaActual.clear(); },
         [this] {
@@ -406,6 +521,9 @@ void ChartScreen::LimpiarPantalla() {
     ChkBdu->setChecked(false);
     SeleccionarLibro(-1);
     ModoEdicion(false);
+    LblBaja->hide();
+    codigoAceptado_.clear();
+    RecordarPantalla();
 }
 
 void ChartScreen::InicializarDatos() {
@@ -429,14 +547,19 @@ void ChartScreen::ModoEdicion(bool editing) {
         txtFields[i]->setEnabled(editing);
     const QString abiertos[] = {QStringLiteral("GRABAR"), QStringLiteral("BORRAR"),
                                 QStringLiteral("CANCELAR")};
-    const QString cerrados[] = {QStringLiteral("NUEVO"), QStringLiteral("CERRAR")};
+    // NUEVO stays offered while editing: it asks first when something typed
+    // would be lost, as the tree and the navigation bar do.
+    ActBar1->setCommandEnabled(QStringLiteral("NUEVO"), true);
+    const QString cerrados[] = {QStringLiteral("CERRAR")};
     for (const QString& w : abiertos)
         ActBar1->setCommandEnabled(w, editing);
     for (const QString& w : cerrados)
         ActBar1->setCommandEnabled(w, !editing);
+    // The navigation bar stays in both modes: stepping away from an entry
+    // asks first when something typed would be lost.
+    NavBar1->setEnabled(true);
+    NavBar1->setVisible(true);
     if (editing) {
-        NavBar1->setEnabled(false);
-        NavBar1->setVisible(false);
         OptTipoCuenta[0]->setEnabled(true);
         OptTipoCuenta[1]->setEnabled(true);
         return;
@@ -444,8 +567,6 @@ void ChartScreen::ModoEdicion(bool editing) {
     // Browsing holds no entry to lose.
     Modificado = false;
     txtFields[0]->setEnabled(true);
-    NavBar1->setEnabled(true);
-    NavBar1->setVisible(true);
     CHKAjustable->setEnabled(false);
     ChkBloqueo->setEnabled(false);
     OptTipoCuenta[0]->setEnabled(false);
@@ -541,6 +662,33 @@ void ChartScreen::txtFields_KeyUp(int index, int key) {
     });
 }
 
+// An arrow key in an option group selects the option it moves to, as in
+// every desktop option group (the frame never sits on an option that is not
+// the chosen one). The options are taken in reading order; at either end,
+// and over disabled options, the key does nothing.
+bool ChartScreen::MoverEnGrupo(QRadioButton* opcion, int key) {
+    QButtonGroup* grupo = opcion->group();
+    const bool adelante = key == Qt::Key_Right || key == Qt::Key_Down;
+    const bool atras = key == Qt::Key_Left || key == Qt::Key_Up;
+    if (!grupo || (!adelante && !atras))
+        return false;
+    QList<QAbstractButton*> botones = grupo->buttons();
+    std::sort(botones.begin(), botones.end(), [](QAbstractButton* a, QAbstractButton* b) {
+        return std::pair(a->y(), a->x()) < std::pair(b->y(), b->x());
+    });
+    qsizetype i = botones.indexOf(opcion);
+    for (i += adelante ? 1 : -1; i >= 0 && i < botones.size(); i += adelante ? 1 : -1) {
+        QAbstractButton* destino = botones.at(i);
+        if (!destino->isEnabled() || !destino->isVisible())
+            continue;
+        destino->setFocus(Qt::TabFocusReason);
+        if (!destino->isChecked())
+            destino->click();
+        break;
+    }
+    return true;
+}
+
 bool ChartScreen::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress)
         return QWidget::eventFilter(watched, event);
@@ -554,6 +702,34 @@ bool ChartScreen::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
         return !tab && !k->text().isEmpty();
+    }
+    if (auto* opcion = qobject_cast<QRadioButton*>(watched))
+        return MoverEnGrupo(opcion, k->key());
+    if (watched == txtBuscar && k->key() == Qt::Key_Escape) {
+        Protegido("Buscar", [&] { CerrarBusqueda(); });
+        return true;
+    }
+    if (watched == TreeV) {
+        switch (k->key()) {
+        case Qt::Key_Asterisk: // the tree's own: open the whole branch, open, close
+        case Qt::Key_Plus:
+        case Qt::Key_Minus:
+            return false;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (TreeV->currentIndex().isValid())
+                Protegido("TreeV_NodeClick",
+                          [&] { TreeV_NodeClick(TreeV->keyAt(TreeV->currentIndex())); });
+            return true;
+        case Qt::Key_Escape:
+            if (arbolFiltrado_ || !txtBuscar->isHidden()) {
+                Protegido("Buscar", [&] { CerrarBusqueda(); });
+                return true;
+            }
+            return false;
+        default:
+            break;
+        }
     }
     // A character typed in the tree sends the operator to the code box.
     if (watched == TreeV && !tab && !k->text().isEmpty()) {

@@ -21,6 +21,7 @@ class QRadioButton;
 class QToolBar;
 class QAction;
 class QButtonGroup;
+class QLineEdit;
 
 // FrmMA_CUENTAS: the start-up screen. The account tree on the left, one
 // account's record on the right, the action bar on top, the navigation bar
@@ -76,6 +77,37 @@ public:
     void OpenManualScreen();
     void OpenCostCentreScreen();
 
+    // ---- browsing the chart (chartbrowse.cpp) ----
+    // What the record's controls hold, to tell whether the operator changed
+    // anything since the account (or the empty record) was put on display.
+    struct Registro {
+        QStringList textos; // the field boxes
+        bool titulo = false, ajustable = false, bloqueo = false, bdu = false;
+        int indice = 0, libro = -1;
+        bool operator==(const Registro&) const = default;
+    };
+    Registro LeerPantalla() const;
+    void RecordarPantalla();
+    // Something typed differs from what was put on display.
+    bool HayCambios() const;
+    // Shows the account of that code in full: to edit it (as confirming its
+    // code does) or to look at it in browse mode. False when it does not exist.
+    bool MostrarCuenta(const QString& code, bool editar);
+    // The find box of FILTRAR: opens it; the search shows the matching
+    // accounts and the titles above them; Escape gives the whole tree back.
+    void AbrirBusqueda();
+    void Buscar(const QString& text);
+    void CerrarBusqueda();
+    bool TreeFiltrado() const { return arbolFiltrado_; }
+    // The lowest free code one level below the title whose code the box holds
+    // (or, with nothing typed, the title selected in the tree): formatted
+    // and selected in the code box. Says so when that level is full, and,
+    // when avisar is set, when there is no title to propose below.
+    void ProponerCodigoLibre(bool avisar = true);
+    // Lays the screen out for its size: the tree and the record share the
+    // width at the splitter; the name box, the tree and the bars follow it.
+    void Acomodar();
+
     // ---- form-level state ----
     RecordSet rs; // the screen's row set
     bool EsNuevo = false;
@@ -107,6 +139,9 @@ public:
     QCheckBox* ChkBloqueo = nullptr;
     QCheckBox* ChkVto = nullptr;
     QToolBar* Tbar = nullptr;
+    QWidget* Divisor = nullptr;            // the handle between the tree and the record
+    QLineEdit* txtBuscar = nullptr;        // the find box above the tree
+    QLabel* LblBaja = nullptr;             // shown while a dropped account is on display
     std::array<QAction*, 7> TbarButtons{}; // buttons 1..7 at index 0..6
 
     // ---- small helpers shared by the procedures ----
@@ -127,6 +162,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -137,12 +173,35 @@ private:
     void txtFields_GotFocus(int index);
     void txtFields_KeyUp(int index, int key);
     void ConsultarSegunEtiqueta(int index);
+    bool MoverEnGrupo(QRadioButton* opcion, int key);
     QButtonGroup* grpTipoCuenta = nullptr;
     QButtonGroup* grpLibros = nullptr;
     bool descargada_ = false; // the unload has run
     // While ValidarCampos checks every box: the type and code whose rule
     // passed already, so the next box does not ask the database again.
     std::optional<QString> tipoValidado_;
+    // The code that the code box's check last accepted for the entry, and
+    // what the record held when it was put on display.
+    QString codigoAceptado_;
+    Registro registroMostrado_;
+    bool arbolFiltrado_ = false;
+    // The tree's width, which the operator sets by dragging the divider.
+    int anchoArbol_ = 0;
+    // The size the program gave the window last; once the operator makes it
+    // another, showing or hiding the tree keeps the operator's.
+    QSize tamanoPropio_;
+    bool redimensionada_ = false;
+    bool acomodando_ = false;   // the program itself is sizing the window
+    bool anchoElegido_ = false; // the tree's width came from the INI file or the divider
+
+public:
+    int AnchoArbol() const { return anchoArbol_; }
+    void FijarAnchoArbol(int pixels);
+    // The window's size for the program's own layout changes (not the operator's).
+    void TamanoPropio(const QSize& size);
+
+private:
+    void TreeV_Current(const QString& key);
 
 private:
     // Existence look-up of a typed code (chartvalidate.cpp): replaces the row

@@ -31,23 +31,25 @@ void ChartScreen::Generar(const QString& tabla) {
 }
 
 // Shown, the screen takes its full size with the record beside the tree;
-// hidden, it narrows by the tree's width and the record moves to the left edge.
+// hidden, it narrows by the tree's width and the record moves to the left
+// edge. Once the operator has sized the window, it keeps that size and the
+// record takes the room.
 void ChartScreen::Treev_Estado(bool show) {
     ErrorSteps steps(QStringLiteral("Treev_Estado"));
-    // The toolbar flush right; the navigation bar as wide as the screen, so
-    // that no part of it lies outside.
-    auto tbarAlBorde = [this] {
-        Tbar->move(width() - Tbar->width(), Tbar->y());
-        NavBar1->resize(width(), NavBar1->height());
-    };
+    auto acomodar = [this] { Acomodar(); };
     const std::function<void()> mostrar[] = {
-        [this] { TreeV->setVisible(true); },
-        [this] { resize(Twips(9480), Twips(3885)); },
         [this] {
-            ActBar1->move(Twips(3000), ActBar1->y());
-            Frame1->move(Twips(3000), Frame1->y());
+            TreeV->setVisible(true);
+            const bool antes = acomodando_;
+            acomodando_ = true;
+            setMinimumWidth(Twips(900) + Divisor->width() + Twips(6480));
+            acomodando_ = antes;
         },
-        tbarAlBorde,
+        [this] {
+            if (!redimensionada_)
+                TamanoPropio(QSize(Twips(9480), Twips(3885)));
+        },
+        acomodar,
         [this] {
             MostrarArbol = true;
             TbarButtons[0]->setEnabled(true);
@@ -55,13 +57,19 @@ void ChartScreen::Treev_Estado(bool show) {
         [this] { SystemParams::instance().FillAccountTree(*TreeV); },
     };
     const std::function<void()> ocultar[] = {
-        [this] { TreeV->setVisible(false); },
-        [this] { resize(width() - TreeV->width(), height()); },
-        tbarAlBorde,
         [this] {
-            ActBar1->move(0, ActBar1->y());
-            Frame1->move(0, Frame1->y());
+            TreeV->setVisible(false);
+            txtBuscar->hide();
+            const bool antes = acomodando_;
+            acomodando_ = true;
+            setMinimumWidth(Twips(6480));
+            acomodando_ = antes;
         },
+        [this] {
+            if (!redimensionada_)
+                TamanoPropio(QSize(width() - anchoArbol_, height()));
+        },
+        acomodar,
         [this] {
             MostrarArbol = false;
             TbarButtons[0]->setEnabled(false);
@@ -79,27 +87,4 @@ void ChartScreen::Treev_Estado(bool show) {
     }
     if (seguir)
         steps.run([this] { ErrorReporter::instance().PlaceForm(this, 0); });
-}
-
-// A click brings the node's code and name into the boxes without validating
-// them; the account is shown in full once the code is confirmed. While an
-// existing account is on display the click does nothing.
-void ChartScreen::TreeV_NodeClick(const QString& key) {
-    if (EsExistente)
-        return;
-    const QString code = key.mid(1);
-    txtFields[0]->clear();
-    auto& reporter = ErrorReporter::instance();
-    if (SystemParams::instance().FindAccount(code, rs)) {
-        txtFields[0]->setText(reporter.NullToEmpty(rs.value(QStringLiteral("Codigo"))));
-        txtFields[1]->setText(reporter.NullToEmpty(rs.value(QStringLiteral("Descripcion"))));
-    } else {
-        txtFields[0]->clear();
-        txtFields[1]->clear();
-    }
-}
-
-void ChartScreen::TreeV_KeyPress(int key) {
-    Q_UNUSED(key) // the key itself is dropped
-    FocoEnCodigo();
 }

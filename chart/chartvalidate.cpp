@@ -98,17 +98,26 @@ void ChartScreen::Campo_Valida(int index, FieldBox* box) {
             return;
         }
 
+        // Leaving the code box with the code the entry already has keeps
+        // everything typed: the account is not read and shown again.
+        const bool sameEntry = !Grabando && Modificado && (EsExistente || EsNuevo) &&
+                               !codigoAceptado_.isEmpty() &&
+                               code.compare(codigoAceptado_, Qt::CaseInsensitive) == 0;
         bool found = false;
         bool otherAccount = false;
-        if (!run([&] { found = LookUpCode(code, otherAccount); }))
+        if (!sameEntry && !run([&] { found = LookUpCode(code, otherAccount); }))
             return;
 
-        if (found) {
+        if (sameEntry) {
+            CuentaActual = code;
+        } else if (found) {
             // A save never overwrites an account other than the one taken:
             // a code taken as new that exists by now (another operator's), or
             // another existing code typed over the account on display. The
             // operator must look it up first.
             if (Grabando && (EsNuevo || otherAccount)) {
+                // Confirming the code again reads the account that is there.
+                codigoAceptado_.clear();
                 fail(QStringLiteral("La cuenta Ingresada ya existe en el Plan General de "
                                     "Cuentas. Consúltela antes de grabar."));
                 return;
@@ -136,10 +145,16 @@ void ChartScreen::Campo_Valida(int index, FieldBox* box) {
             EsNuevo = true;
             EsExistente = false;
         }
-        CuentaActual = code;
-        if (!run([&] { ModoEdicion(true); }))
-            return;
-        Modificado = true;
+        if (!sameEntry) {
+            CuentaActual = code;
+            if (!run([&] { ModoEdicion(true); }))
+                return;
+            Modificado = true;
+            if (!Grabando) {
+                codigoAceptado_ = code;
+                RecordarPantalla();
+            }
+        }
     } else if (field.compare(QLatin1String("Descripcion"), Qt::CaseInsensitive) == 0) {
         if (text.isEmpty()) {
             fail(QStringLiteral("Debe ingresar el nombre de la cuenta"));

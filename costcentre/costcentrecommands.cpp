@@ -6,6 +6,7 @@
 #include "camposconsulta.h"
 #include "dialogs.h"
 #include "errorreporter.h"
+#include "estructura.h"
 #include "fieldbox.h"
 #include "fieldtools.h"
 #include "grid.h"
@@ -100,7 +101,13 @@ void CostCentreScreen::ActBar1_Click(const QString& word) {
         } else if (command == QLatin1String("PLANILLA")) {
             SheetViewer::instance().ShowSheet(
                 Planilla(), SessionInfo::instance().ConnectionText(),
-                QStringLiteral("Plan General de Cuentas, Centros de Costos"));
+                QStringLiteral("Plan General de Cuentas, Centros de Costos"), {},
+                {{QStringLiteral("CODIGO"), QStringLiteral("Código"), SheetColumn::Kind::Code,
+                  [](const QString& code) { return FormatearCuenta(code); }},
+                 {QStringLiteral("DESCRIPCION"), QStringLiteral("Cuenta")},
+                 {QStringLiteral("C COSTOS"), QStringLiteral("C. Costo")},
+                 {QStringLiteral("DESCRIPCION C COSTOS"), QStringLiteral("Centro de Costo")},
+                 {QStringLiteral("PORCENTAJE"), QStringLiteral("Porcentaje")}});
         } else if (command == QLatin1String("CONSULTAR")) {
             AbrirConsulta();
         } else if (command == QLatin1String("REPORTE")) {

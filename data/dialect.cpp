@@ -48,6 +48,9 @@ public:
                      .arg(name(table), name(keyColumn), trim(name(keyColumn))),
                  {key}}};
     }
+    QString codeOrderDescending(const QString& expr) const override {
+        return expr + QStringLiteral(" DESC");
+    }
 };
 
 // The pattern operators (~<~ and kin) compare bytes in any collation; the
@@ -70,6 +73,9 @@ public:
                 {QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ? FOR NO KEY UPDATE")
                      .arg(name(table), trim(name(keyColumn))),
                  {key}}};
+    }
+    QString codeOrderDescending(const QString& expr) const override {
+        return QStringLiteral("%1 USING ~>~").arg(expr);
     }
 };
 

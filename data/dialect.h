@@ -45,6 +45,11 @@ public:
         Q_UNUSED(expr)
         return {};
     }
+    // The same order, last code first (empty where codeOrder is).
+    virtual QString codeOrderDescending(const QString& expr) const {
+        Q_UNUSED(expr)
+        return {};
+    }
 
     // A statement with its bound values.
     struct Bound {

@@ -5,6 +5,7 @@
 #include "bars.h"
 #include "dialogs.h"
 #include "errorreporter.h"
+#include "estructura.h"
 #include "fieldbox.h"
 #include "misc.h"
 #include "sessioninfo.h"
@@ -36,10 +37,18 @@ void ExtraDataScreen::ActBar1_Click(const QString& word) {
         Form_Unload();
     } else if (command == QLatin1String("PLANILLA")) {
         steps.run([&] {
+            // Headed as the screen names its boxes; the code also formatted.
+            QList<SheetColumn> columns;
+            for (const FieldBox* box : txtFields)
+                if (box && !box->dataField().isEmpty())
+                    columns.append({box->dataField(), box->toolTip().section(u'\n', 0, 0)});
+            columns.append({QStringLiteral("CODIGO"), QStringLiteral("Código"),
+                            SheetColumn::Kind::Code,
+                            [](const QString& code) { return FormatearCuenta(code); }});
             SheetViewer::instance().ShowSheet(
                 QStringLiteral("SELECT * FROM ") + CheckedName(NombreTabla),
                 SessionInfo::instance().ConnectionText(),
-                QStringLiteral("Plan General de Cuentas, Datos Adicionales"));
+                QStringLiteral("Plan General de Cuentas, Datos Adicionales"), {}, columns);
         });
     } else if (command == QLatin1String("CONSULTAR")) {
         steps.run([&] { ConsultarCampo(); });

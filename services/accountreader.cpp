@@ -1,6 +1,7 @@
 #include "accountreader.h"
 
 #include "connection.h"
+#include "lookupdialog.h"
 
 #include <algorithm>
 
@@ -174,4 +175,93 @@ bool AccountReader::anyBelow(const QString& code) {
                    dialect_.selectFirst(1, QStringLiteral("1 FROM MA_CUENTAS WHERE ") + condition),
                    binds)
                 .isNull();
+}
+
+std::optional<QString> AccountReader::step(Step step, const QString& code) {
+    const bool backwards = step == Step::Previous || step == Step::Last;
+    const bool keyed = step == Step::Previous || step == Step::Next;
+    const QString op = step == Step::Next ? QStringLiteral(">") : QStringLiteral("<");
+    QString where, order;
+    if (readsBranches()) {
+        where = dialect_.codeCompare(code_, op);
+        order = backwards ? dialect_.codeOrderDescending(code_) : dialect_.codeOrder(code_);
+    } else {
+        where = QStringLiteral("%1 %2 ?").arg(code_, op);
+        order = code_ + (backwards ? QStringLiteral(" DESC") : QString());
+    }
+    const QString body =
+        QStringLiteral("%1 FROM MA_CUENTAS%2 ORDER BY %3")
+            .arg(code_, keyed ? QStringLiteral(" WHERE ") + where : QString(), order);
+    const QVariant found = db_.scalar(dialect_.selectFirst(1, body),
+                                      keyed ? QVariantList{code.trimmed()} : QVariantList{});
+    if (found.isNull())
+        return std::nullopt;
+    return found.toString().trimmed();
+}
+
+AccountNodes AccountReader::matching(const QString& search) {
+    AccountNodes found;
+    const AccountSearch wanted(search);
+    if (wanted.isEmpty())
+        return found;
+    // The accounts above the row being read, with their node once one below
+    // them matched (-1 before).
+    struct Open {
+        QString code, name;
+        int node = -1;
+    };
+    std::vector<Open> open;
+    const QString order = readsBranches() ? dialect_.codeOrder(code_) : code_;
+    db_.forEachRow(
+        QStringLiteral("SELECT %1, DESCRIPCION FROM MA_CUENTAS ORDER BY %2").arg(code_, order), {},
+        [&](const Connection::Row& row) {
+            const QString code = row.text(0).trimmed();
+            while (!open.empty() &&
+                   !(open.back().code.size() < code.size() && code.startsWith(open.back().code)))
+                open.pop_back();
+            const QString name = row.text(1).trimmed();
+            if (wanted.matches(code, name)) {
+                int parent = -1;
+                for (Open& above : open) {
+                    if (above.node < 0)
+                        above.node = found.append(u'C', above.code, above.name, parent);
+                    parent = above.node;
+                }
+                open.push_back({code, name, found.append(u'C', code, name, parent)});
+            } else {
+                open.push_back({code, name, -1});
+            }
+        });
+    return found;
+}
+
+QStringList AccountReader::codesBelow(const QString& code, int length) {
+    QVariantList binds;
+    const QString condition = below(code.trimmed(), binds);
+    binds << length;
+    const QString order = readsBranches() ? dialect_.codeOrder(code_) : code_;
+    QStringList codes;
+    db_.forEachRow(QStringLiteral("SELECT %1 FROM MA_CUENTAS WHERE %2 AND %3 = ? ORDER BY %4")
+                       .arg(code_, condition, dialect_.length(code_), order),
+                   binds, [&](const Connection::Row& row) { codes << row.text(0).trimmed(); });
+    return codes;
+}
+
+AccountSearch::AccountSearch(const QString& search) : name_(FoldForSearch(search.trimmed())) {
+    for (QChar c : search)
+        if (c != u'-' && !c.isSpace())
+            code_ += c;
+}
+
+bool AccountSearch::matches(QStringView code, QStringView name) const {
+    if (name_.isEmpty())
+        return false;
+    if (!code_.isEmpty() && code.contains(code_, Qt::CaseInsensitive))
+        return true;
+    // Names of plain letters are compared as they are, without a folded copy.
+    const bool plain =
+        std::all_of(name.begin(), name.end(), [](QChar c) { return c.unicode() < 128; });
+    if (plain)
+        return name.contains(name_, Qt::CaseInsensitive);
+    return FoldForSearch(name.toString()).contains(name_);
 }

@@ -8,6 +8,20 @@
 #include <vector>
 
 class Connection;
+
+// The search of the chart's find box: a part of a name, or of a code with or
+// without its separators, compared without regard to case or accents (as the
+// look-up lists compare). An empty search matches nothing.
+class AccountSearch {
+public:
+    explicit AccountSearch(const QString& search);
+    bool isEmpty() const { return name_.isEmpty(); }
+    bool matches(QStringView code, QStringView name) const;
+
+private:
+    QString name_; // folded
+    QString code_; // without separators and blanks, empty when it cannot be a code
+};
 class Dialect;
 
 // Reads the chart of accounts for its trees, every account keyed "C" and its
@@ -42,6 +56,21 @@ public:
 
     // Whether any account lies below code (a longer code beginning with it).
     bool anyBelow(const QString& code);
+
+    // The code of the account one step from code in code order, titles and
+    // dropped accounts included: the first, the one before code, the one
+    // after it, the last. None past either end (or in an empty chart). Each
+    // is one keyed read of the code index, whatever the chart's size.
+    enum class Step { First, Previous, Next, Last };
+    std::optional<QString> step(Step step, const QString& code = {});
+
+    // The accounts that match the search (see AccountMatches), each with the
+    // accounts above it, nested as in all(); one forward read of the chart.
+    AccountNodes matching(const QString& search);
+
+    // The codes of the accounts directly below code at the length given
+    // (dropped ones included), in code order.
+    QStringList codesBelow(const QString& code, int length);
 
 private:
     struct Account {

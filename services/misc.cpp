@@ -6,6 +6,7 @@
 #include "sessioninfo.h"
 
 #include <QWidget>
+#include <vector>
 
 SheetViewer& SheetViewer::instance() {
     static SheetViewer viewer;
@@ -15,21 +16,42 @@ SheetViewer& SheetViewer::instance() {
 // The sheet reads the session's own database: the connection text names the
 // same one and is not needed to reach it.
 void SheetViewer::ShowSheet(const QString& sql, const QString&, const QString& title,
-                            const QVariantList& binds) {
+                            const QVariantList& binds, const QList<SheetColumn>& columns) {
     RecordSet rs;
     SessionInfo::instance().OpenRecordset(sql, rs, RecordSet::Mode::ReadOnly, binds);
     SheetRequest request;
     request.title = title;
     const QList<FieldInfo> fields = rs.fields();
-    for (const FieldInfo& field : fields)
-        request.columns << field.name;
+    std::vector<const SheetColumn*> shown;
+    for (const FieldInfo& field : fields) {
+        const SheetColumn* column = nullptr;
+        for (const SheetColumn& c : columns)
+            if (c.name.compare(field.name, Qt::CaseInsensitive) == 0)
+                column = &c;
+        shown.push_back(column);
+        request.columns << (column && !column->caption.isEmpty() ? column->caption : field.name);
+        if (column && column->kind == SheetColumn::Kind::Code)
+            request.columns << request.columns.back() + QStringLiteral(" con formato");
+    }
     request.rows.reserve(rs.recordCount());
-    const int columns = int(fields.size());
+    const int count = int(fields.size());
     for (; !rs.eof(); rs.moveNext()) {
         QVariantList row;
-        row.reserve(columns);
-        for (int c = 0; c < columns; ++c)
-            row << rs.value(c);
+        row.reserve(request.columns.size());
+        for (int c = 0; c < count; ++c) {
+            const QVariant value = rs.value(c);
+            const SheetColumn* column = shown[size_t(c)];
+            if (!column || column->kind == SheetColumn::Kind::Text) {
+                row << value;
+            } else if (column->kind == SheetColumn::Kind::Flag) {
+                row << (value.isNull() ? QVariant()
+                                       : QVariant(value.toInt() != 0 ? QStringLiteral("Sí")
+                                                                     : QStringLiteral("No")));
+            } else {
+                const QString code = value.toString().trimmed();
+                row << code << (column->format ? column->format(code) : code);
+            }
+        }
         request.rows << row;
     }
     Dialogs::get().sheet(request);

@@ -149,10 +149,48 @@ int CodeCheckDigit(const QString& code) {
 QChar AdjustKey(QChar ch, bool upper) {
     if (!upper)
         return ch;
-    // Only a to z and ñ change; digits and the point map to themselves, and
-    // accented letters, signs and control keys pass as they are.
-    static const QString lower = QStringLiteral("abcdefghijklmnñopqrstuvwxyz");
-    static const QString capitals = QStringLiteral("ABCDEFGHIJKLMNÑOPQRSTUVWXYZ");
-    const qsizetype i = lower.indexOf(ch);
-    return i >= 0 ? capitals[i] : ch;
+    // Letters of the Spanish keyboard become capitals, accented ones and ñ
+    // and ü included; a letter whose capital lies outside Latin-1 (ÿ, the
+    // dotless i) or has none of its own (ß), digits, signs and control keys
+    // pass as they are.
+    if (ch.unicode() > 0xFF || !ch.isLower())
+        return ch;
+    const QChar capital = ch.toUpper();
+    return capital.unicode() <= 0xFF ? capital : ch;
+}
+
+std::optional<QString> NextFreeCode(const QString& parent, int childLength,
+                                    const QStringList& taken, bool letters) {
+    const int width = childLength - int(parent.size());
+    if (width <= 0)
+        return std::nullopt;
+    const QString alphabet = letters ? QStringLiteral("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ")
+                                     : QStringLiteral("0123456789");
+    // The suffix after candidate in character order; false past the last one.
+    auto increment = [&alphabet](QString& suffix) {
+        for (qsizetype i = suffix.size() - 1; i >= 0; --i) {
+            const qsizetype at = alphabet.indexOf(suffix[i]);
+            if (at + 1 < alphabet.size()) {
+                suffix[i] = alphabet[at + 1];
+                return true;
+            }
+            suffix[i] = alphabet[0];
+        }
+        return false;
+    };
+    QString candidate(width, u'0');
+    if (!increment(candidate))
+        return std::nullopt;
+    for (const QString& code : taken) {
+        if (code.size() != childLength || !code.startsWith(parent))
+            continue;
+        const QStringView suffix = QStringView(code).mid(parent.size());
+        if (suffix < QStringView(candidate))
+            continue;
+        if (suffix > QStringView(candidate))
+            break;
+        if (!increment(candidate))
+            return std::nullopt;
+    }
+    return parent + candidate;
 }

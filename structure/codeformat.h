@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 #include <array>
+#include <optional>
 
 // The six level widths of account codes and the positions where each level
 // ends (1-based), all 16-bit as the suite keeps them.
@@ -28,6 +30,15 @@ QString FormatCode(const QString& code, const AccountStructure& s);
 // as 10 to 35, anything else skipped); 11 gives 0 and 10 gives 1.
 int CodeCheckDigit(const QString& code);
 
-// The character to let through for a typed one: letters (ñ included) become
-// capitals when upper is set; everything else passes unchanged.
+// The character to let through for a typed one: when upper is set, letters
+// (accented ones, ñ and ü included) become capitals; everything else passes
+// unchanged.
 QChar AdjustKey(QChar ch, bool upper);
+
+// The lowest free code of length childLength below parent: parent followed by
+// the least suffix, in character order, that no code of taken (in character
+// order) holds. Suffixes are made of digits, or of digits and capitals when
+// letters is set; a suffix of zeros only is never proposed. None when every
+// suffix is taken (the level is full) or childLength is not longer than parent.
+std::optional<QString> NextFreeCode(const QString& parent, int childLength,
+                                    const QStringList& taken, bool letters);

@@ -288,7 +288,10 @@ void AccountTree::keyPressEvent(QKeyEvent* e) {
         // "*" opens the whole branch below the current node: read it first.
         if (e->key() == Qt::Key_Asterisk && currentIndex().isValid())
             model_->fetchMore(currentIndex());
+        const QPersistentModelIndex before = currentIndex();
         QTreeView::keyPressEvent(e);
+        if (currentIndex().isValid() && currentIndex() != before)
+            emit currentMoved(keyAt(currentIndex()));
         return;
     }
     emit keyTyped(e->key());

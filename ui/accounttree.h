@@ -91,6 +91,8 @@ public:
 signals:
     void nodeClicked(const QString& key);
     void keyTyped(int key); // any key pressed in the tree (the screen decides)
+    // The operator moved to another node with the keys (the tree browsing).
+    void currentMoved(const QString& key);
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;

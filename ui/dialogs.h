@@ -40,7 +40,9 @@ struct LookupRequest {
     QString markNote;
 };
 
-// A read-only table window (spreadsheet view of a query).
+// A read-only table window (spreadsheet view of a query). Each column's
+// heading; the cells keep their types (numbers sort and export as numbers,
+// texts as shown).
 struct SheetRequest {
     QString title;
     QStringList columns;
@@ -66,6 +68,15 @@ public:
     virtual std::optional<int> lookup(const LookupRequest& request) = 0;
     virtual void sheet(const SheetRequest& request) = 0;
     virtual void hierarchy(const QString& title, const std::vector<TreeNode>& nodes) = 0;
+    // The path of a file to write, suggested first; nothing when the
+    // operator gave up (or where nobody can be asked).
+    virtual std::optional<QString> saveFile(const QString& title, const QString& suggested,
+                                            const QString& filter) {
+        Q_UNUSED(title)
+        Q_UNUSED(suggested)
+        Q_UNUSED(filter)
+        return std::nullopt;
+    }
 
     // The installed implementation (QtDialogs until another is installed).
     static Dialogs& get();

@@ -6,6 +6,7 @@
 #include "widgets.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QLibraryInfo>
 #include <QPointer>
 #include <QPushButton>
@@ -179,6 +180,15 @@ void QtDialogs::hierarchy(const QString& title, const std::vector<TreeNode>& nod
     hierarchy_->raise();
     hierarchy_->activateWindow();
     QApplication::setActiveWindow(hierarchy_);
+}
+
+std::optional<QString> QtDialogs::saveFile(const QString& title, const QString& suggested,
+                                           const QString& filter) {
+    GiveBackActivation giveBack(DialogParent());
+    const QString path = QFileDialog::getSaveFileName(DialogParent(), title, suggested, filter);
+    if (path.isEmpty())
+        return std::nullopt;
+    return path;
 }
 
 bool LoadSpanishTranslations(QApplication& app) {

@@ -20,6 +20,8 @@ public:
     // One hierarchy window: a later call shows the new nodes in it and
     // raises it again.
     void hierarchy(const QString& title, const std::vector<TreeNode>& nodes) override;
+    std::optional<QString> saveFile(const QString& title, const QString& suggested,
+                                    const QString& filter) override;
 
 private:
     QPointer<HierarchyWindow> hierarchy_;

@@ -64,3 +64,15 @@ void ScriptedDialogs::hierarchy(const QString& title, const std::vector<TreeNode
     c.nodes = nodes;
     calls.append(c);
 }
+
+std::optional<QString> ScriptedDialogs::saveFile(const QString& title, const QString& suggested,
+                                                 const QString&) {
+    Call c;
+    c.kind = QStringLiteral("saveFile");
+    c.message.title = title;
+    c.message.text = suggested;
+    calls << c;
+    if (fileAnswers.isEmpty())
+        return std::nullopt;
+    return fileAnswers.dequeue();
+}

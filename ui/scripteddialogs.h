@@ -10,7 +10,7 @@
 class ScriptedDialogs : public Dialogs {
 public:
     struct Call {
-        QString kind;    // "message", "error", "lookup", "sheet", "hierarchy"
+        QString kind;    // "message", "error", "lookup", "sheet", "hierarchy", "saveFile"
         Message message; // also: error report's description in text, hierarchy's title
         int errorNumber = 0;
         QString procedure; // error report
@@ -25,6 +25,7 @@ public:
     void answerMessage(MsgAnswer a) { messageAnswers.enqueue(a); }
     void answerError(int a) { errorAnswers.enqueue(a); }
     void pickKey(const QString& key) { lookupKeys.enqueue(key); } // row whose key column equals key
+    void answerFile(const QString& path) { fileAnswers.enqueue(path); }
 
     QList<Call> calls;
     QList<Call> messages() const; // only the message calls
@@ -35,9 +36,14 @@ public:
     std::optional<int> lookup(const LookupRequest& request) override;
     void sheet(const SheetRequest& request) override;
     void hierarchy(const QString& title, const std::vector<TreeNode>& nodes) override;
+    // Answers the next queued path, else nothing (the suggested one is
+    // recorded in the call's message text).
+    std::optional<QString> saveFile(const QString& title, const QString& suggested,
+                                    const QString& filter) override;
 
 private:
     QQueue<MsgAnswer> messageAnswers;
     QQueue<int> errorAnswers;
     QQueue<QString> lookupKeys;
+    QQueue<QString> fileAnswers;
 };

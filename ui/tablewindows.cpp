@@ -1,18 +1,31 @@
 #include "tablewindows.h"
 
 #include "accounttree.h"
+#include "csvwriter.h"
 #include "rowsmodel.h"
 
+#include <QDir>
+#include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeySequence>
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QScreen>
 #include <QShortcut>
 #include <QSortFilterProxyModel>
+#include <QStandardPaths>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 SheetWindow::SheetWindow(const SheetRequest& request, QWidget* parent)
     : QWidget(parent, Qt::Window), view_(new QTableView(this)),
-      proxy_(new QSortFilterProxyModel(this)) {
+      proxy_(new QSortFilterProxyModel(this)),
+      export_(new QPushButton(QStringLiteral("&Exportar"), this)), columns_(request.columns),
+      rows_(request.rows), title_(request.title) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(request.title.isEmpty() ? ApplicationTitle() : request.title);
     proxy_->setSourceModel(new RowsModel<QVariantList>(request.columns, request.rows, proxy_));
@@ -26,10 +39,94 @@ SheetWindow::SheetWindow(const SheetRequest& request, QWidget* parent)
     view_->setAlternatingRowColors(true);
     view_->verticalHeader()->setDefaultSectionSize(view_->fontMetrics().height() + 6);
     view_->horizontalHeader()->setStretchLastSection(true);
+    sizeColumns(request);
+
+    export_->setToolTip(
+        QStringLiteral("Guardar las filas, en el orden en que se ven, en un archivo CSV"));
+    connect(export_, &QPushButton::clicked, this, [this] { exportRows(); });
+    // A window to look at: Escape and Ctrl+W close it.
+    for (const QKeySequence& key :
+         {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
+        auto* close = new QShortcut(key, this);
+        connect(close, &QShortcut::activated, this, &QWidget::close);
+    }
+    auto* buttons = new QHBoxLayout;
+    buttons->setContentsMargins(6, 4, 6, 4);
+    buttons->addWidget(new QLabel(QStringLiteral("%1 filas").arg(request.rows.size()), this));
+    buttons->addStretch(1);
+    buttons->addWidget(export_);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
     layout->addWidget(view_);
-    resize(720, 460);
+    layout->addLayout(buttons);
+
+    // As wide as its columns, within the screen.
+    int width = view_->verticalHeader()->sizeHint().width() + 40;
+    for (int c = 0; c < proxy_->columnCount(); ++c)
+        width += view_->columnWidth(c);
+    const QScreen* display = screen() ? screen() : QGuiApplication::primaryScreen();
+    const int room = display ? display->availableGeometry().width() - 40 : 1200;
+    resize(std::clamp(width, 480, std::max(room, 480)), 520);
+}
+
+// Each column as wide as its heading and its longest text (measured once:
+// texts of one font grow with their length closely enough), numbers by what
+// the view samples.
+void SheetWindow::sizeColumns(const SheetRequest& request) {
+    const QFontMetrics metrics = view_->fontMetrics();
+    const QFontMetrics heading = view_->horizontalHeader()->fontMetrics();
+    for (int c = 0; c < int(request.columns.size()); ++c) {
+        QString longest;
+        for (const QVariantList& row : request.rows) {
+            if (c >= row.size() || row.at(c).typeId() != QMetaType::QString)
+                continue;
+            const QString text = row.at(c).toString();
+            if (text.size() > longest.size())
+                longest = text;
+        }
+        int width = std::max(heading.horizontalAdvance(request.columns.at(c)) + 28,
+                             metrics.horizontalAdvance(longest) + 16);
+        if (longest.isEmpty()) {
+            view_->resizeColumnToContents(c);
+            width = std::max(width, view_->columnWidth(c) + 8);
+        }
+        view_->setColumnWidth(c, std::min(width, 900));
+    }
+}
+
+QList<QVariantList> SheetWindow::shownRows() const {
+    QList<QVariantList> rows;
+    rows.reserve(proxy_->rowCount());
+    for (int r = 0; r < proxy_->rowCount(); ++r)
+        rows << rows_.at(proxy_->mapToSource(proxy_->index(r, 0)).row());
+    return rows;
+}
+
+bool SheetWindow::exportRows() {
+    QString name = title_.isEmpty() ? QStringLiteral("planilla") : title_;
+    name.replace(QRegularExpression(QStringLiteral("[\\/:*?\"<>|,]+")), QStringLiteral(" "));
+    name = name.simplified();
+    const QString suggested =
+        QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+            .filePath(name + QStringLiteral(".csv"));
+    const std::optional<QString> path =
+        Dialogs::get().saveFile(QStringLiteral("Exportar planilla"), suggested,
+                                QStringLiteral("Planilla CSV (*.csv);;Todos los archivos (*)"));
+    if (!path)
+        return false;
+    const QByteArray bytes = CsvWriter::document(columns_, shownRows());
+    QSaveFile file(*path);
+    // Unbuffered: a write that does not fit is seen here, not lost on commit.
+    const bool written = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) &&
+                         file.write(bytes) == bytes.size() && file.commit();
+    if (!written) {
+        MsgBox(QStringLiteral("No se pudo escribir el archivo %1: %2")
+                   .arg(QDir::toNativeSeparators(*path), file.errorString()),
+               MsgIcon::Critical, MsgButtons::Ok, QStringLiteral("Exportar planilla"));
+        return false;
+    }
+    return true;
 }
 
 HierarchyWindow::HierarchyWindow(const QString& title, const std::vector<TreeNode>& nodes,

@@ -8,17 +8,32 @@ class AccountTree;
 class QSortFilterProxyModel;
 class QTableView;
 
-// A read-only table of rows, sorted by a click on a column heading. A window
-// of its own, not modal; it frees itself when closed.
+class QPushButton;
+
+// A read-only table of rows, sorted by a click on a column heading, each
+// column as wide as its longest text. A window of its own, not modal; it
+// frees itself when closed (Escape and Ctrl+W close it). "Exportar" writes
+// the rows as shown, in their order, to a CSV file.
 class SheetWindow : public QWidget {
     Q_OBJECT
 public:
     explicit SheetWindow(const SheetRequest& request, QWidget* parent = nullptr);
     QTableView* table() const { return view_; }
+    QPushButton* exportButton() const { return export_; }
+    // Asks for a file and writes the rows shown to it; false when nothing
+    // was written (given up, or the file could not be written: said so).
+    bool exportRows();
+    // The rows in the order shown.
+    QList<QVariantList> shownRows() const;
 
 private:
+    void sizeColumns(const SheetRequest& request);
     QTableView* view_;
     QSortFilterProxyModel* proxy_;
+    QPushButton* export_;
+    QStringList columns_;
+    QList<QVariantList> rows_;
+    QString title_;
 };
 
 // The nodes of a hierarchy as a tree. Not modal; frees itself when closed.

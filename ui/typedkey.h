@@ -9,7 +9,12 @@
 template <typename Handler>
 void FilterTypedKey(QKeyEvent* e, const std::function<QChar(QChar)>& keyPress, Handler&& handle) {
     const QString text = e->text();
-    if (keyPress && text.size() == 1 && text.at(0).isPrint()) {
+    // A command key (Ctrl+A, Ctrl+C...) types nothing, whatever text it carries;
+    // Ctrl with Alt is AltGr on some systems and types.
+    const Qt::KeyboardModifiers mods = e->modifiers();
+    const bool command =
+        (mods & (Qt::ControlModifier | Qt::MetaModifier)) && !(mods & Qt::AltModifier);
+    if (keyPress && !command && text.size() == 1 && text.at(0).isPrint()) {
         const QChar typed = text.at(0);
         const QChar ch = keyPress(typed);
         if (ch.isNull()) {

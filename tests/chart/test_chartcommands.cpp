@@ -37,7 +37,6 @@ private slots:
     void saveWithFailingBox();
     void lowerCaseWord();
     void sheet();
-    void navigation();
     void extraDataButton_data();
     void extraDataButton();
     void costCentreButtonWithEmptyCode();
@@ -139,24 +138,15 @@ void TestChartCommands::sheet() {
     QCOMPARE(sheet.title, QStringLiteral("Plan General de Cuentas"));
     QCOMPARE(sheet.rows.size(), 5); // the dropped account is left out
     QCOMPARE(sheet.rows.first().first().toString(), QStringLiteral("1"));
-}
-
-void TestChartCommands::navigation() {
-    ChartFixture f;
-    LoadChart(f);
-    ChartScreen& s = f.open();
-    QTest::mouseClick(s.NavBar1->button(QStringLiteral("PRIMERO")), Qt::LeftButton);
-    QVERIFY(s.EsExistente);
-    QVERIFY(!s.txtFields[1]->text().isEmpty());
-    const QString shown = s.txtFields[1]->text();
-    QVERIFY(s.NavBar1->isVisible());
-    QVERIFY(!s.ActBar1->commandEnabled(QStringLiteral("GRABAR")));
-
-    // Past the end: no current row, nothing changes and nothing is asked.
-    s.NavBar1_Click(QStringLiteral("siguiente"));
-    s.NavBar1_Click(QStringLiteral("SIGUIENTE"));
-    QCOMPARE(s.txtFields[1]->text(), shown);
-    QCOMPARE(f.dialogs().calls.size(), 0);
+    // Headed by the screen's captions, the code as stored and formatted,
+    // flags as Sí/No.
+    QCOMPARE(sheet.columns,
+             QStringList({"Código", "Código con formato", "Dígito Verificador", "Nombre", "Título",
+                          "Ajustable", "Indice Utilizado", "Bloqueo"}));
+    QCOMPARE(sheet.rows.last().at(0).toString(), QStringLiteral("110102"));
+    QCOMPARE(sheet.rows.last().at(1).toString(), QStringLiteral("1-1-01-02"));
+    QCOMPARE(sheet.rows.first().at(4).toString(), QStringLiteral("Sí"));
+    QCOMPARE(sheet.rows.last().at(4).toString(), QStringLiteral("No"));
 }
 
 void TestChartCommands::extraDataButton_data() {

@@ -130,10 +130,10 @@ void TestChartDisplay::titleClickedByHandOnPostableAccount() {
     QTest::mouseClick(s.OptTipoCuenta[1], Qt::LeftButton);
     QVERIFY(s.OptTipoCuenta[1]->isChecked());
     QCOMPARE(s.LblDV->text(), QStringLiteral("0"));
-    QVERIFY(!s.CHKAjustable->isChecked());
-    QCOMPARE(s.CHKAjustable->text(), QStringLiteral("NO"));
-    QVERIFY(!s.CmbIndices->isVisible());
-    // Disabled, but their values stand.
+    // Disabled, but their values stand, the adjustment and its index too.
+    QVERIFY(s.CHKAjustable->isChecked() && !s.CHKAjustable->isEnabled());
+    QVERIFY(!s.CmbIndices->isEnabled());
+    QCOMPARE(s.CmbIndices->currentIndex(), 2);
     QVERIFY(s.ChkBloqueo->isChecked() && !s.ChkBloqueo->isEnabled());
     QVERIFY(s.ChkBdu->isChecked());
     QCOMPARE(SelectedBook(s), 1);
@@ -144,7 +144,10 @@ void TestChartDisplay::titleClickedByHandOnPostableAccount() {
     QCOMPARE(s.LblDV->text(),
              QString::number(SystemParams::instance().CheckDigit(QStringLiteral("110101"))));
     QVERIFY(s.CHKAjustable->isEnabled() && s.ChkBloqueo->isEnabled());
-    QVERIFY(!s.CmbIndices->isVisible()); // the adjustment was cleared
+    // The adjustment is as it was before passing over "Título".
+    QVERIFY(s.CHKAjustable->isChecked());
+    QVERIFY(s.CmbIndices->isVisible() && s.CmbIndices->isEnabled());
+    QCOMPARE(s.CmbIndices->currentIndex(), 2);
     QVERIFY(s.TbarButtons[3]->isEnabled());
     QVERIFY(f.dialogs().calls.isEmpty());
 }

@@ -57,7 +57,6 @@ private slots:
     void consultarFollowsFocus();
     void screenKeysReachTheActionBarFirst();
     void indexListTakesNoCharacters();
-    void nodeClickFillsBoxesOnlyWithoutAccountOnDisplay();
     void characterInTreeGoesToCodeBox();
 };
 
@@ -128,7 +127,9 @@ void TestChartLayout::captionsAndBindings() {
     QCOMPARE(s.txtFields[0]->tag(), QStringLiteral("MA_CUENTAS"));
     // Room for a code as long as its column (15) with its four separators.
     QCOMPARE(s.txtFields[0]->maxLength(), 19);
-    QCOMPARE(s.txtFields[0]->toolTip(), QStringLiteral("Código"));
+    // The box's name in messages, then its key.
+    QCOMPARE(s.txtFields[0]->toolTip().section(u'\n', 0, 0), QStringLiteral("Código"));
+    QVERIFY(s.txtFields[0]->toolTip().contains(QStringLiteral("F4")));
     QCOMPARE(s.txtFields[1]->dataField(), QStringLiteral("DESCRIPCION"));
     QCOMPARE(s.txtFields[1]->tag(), QString());
     QCOMPARE(s.txtFields[1]->maxLength(), 30);
@@ -230,12 +231,14 @@ void TestChartLayout::resetLeavesEmptyBrowseRecord() {
     QVERIFY(!s.TbarButtons[3]->isEnabled());
     QVERIFY(!s.EsNuevo && !s.SoloBorrar && !s.EsExistente);
 
-    // Edit mode opens the boxes and the type options and hides navigation.
+    // Edit mode opens the boxes and the type options; navigation stays (it
+    // asks before leaving what was typed).
     s.ModoEdicion(true);
     QVERIFY(s.txtFields[1]->isEnabled());
-    QVERIFY(!s.NavBar1->isVisible() && !s.NavBar1->isEnabled());
+    QVERIFY(s.NavBar1->isVisible() && s.NavBar1->isEnabled());
     QVERIFY(s.OptTipoCuenta[0]->isEnabled() && s.OptTipoCuenta[1]->isEnabled());
-    QVERIFY(!s.ActBar1->commandEnabled(QStringLiteral("NUEVO")));
+    QVERIFY(s.ActBar1->commandEnabled(QStringLiteral("NUEVO"))); // asks before it drops typing
+    QVERIFY(!s.ActBar1->commandEnabled(QStringLiteral("CERRAR")));
     QVERIFY(s.ActBar1->commandEnabled(QStringLiteral("GRABAR")));
 
     // A reset from a filled record: boxes empty, VAT options unselected
@@ -299,14 +302,19 @@ void TestChartLayout::treeShownAtLoadAndToggled() {
     QVERIFY(s.TbarButtons[0]->isEnabled());
 
     // Hiding narrows the screen by the tree; showing again restores the
-    // full size whatever it was before.
+    // full size, until the operator sizes the window (then it keeps that).
     s.Treev_Estado(false);
     QCOMPARE(SizeInTwips(s), QSize(9480 - 2895, 3885));
     QCOMPARE(s.Frame1->x(), 0);
     QVERIFY(!s.TbarButtons[0]->isEnabled());
-    s.resize(Twips(5000), Twips(2000));
     s.Treev_Estado(true);
     QCOMPARE(SizeInTwips(s), QSize(9480, 3885));
+    QCOMPARE(s.Tbar->x() + s.Tbar->width(), s.width());
+    s.resize(Twips(12000), Twips(5000));
+    s.Treev_Estado(false);
+    QCOMPARE(s.size(), QSize(Twips(12000), Twips(5000)));
+    s.Treev_Estado(true);
+    QCOMPARE(s.size(), QSize(Twips(12000), Twips(5000)));
     QCOMPARE(s.Tbar->x() + s.Tbar->width(), s.width());
     QVERIFY(s.MostrarArbol);
     QVERIFY(f.dialogs().calls.isEmpty());
@@ -523,54 +531,20 @@ void TestChartLayout::indexListTakesNoCharacters() {
     QCOMPARE(s.CmbIndices->currentIndex(), 1);
 }
 
-void TestChartLayout::nodeClickFillsBoxesOnlyWithoutAccountOnDisplay() {
-    ChartFixture f;
-    LoadChart(f);
-    f.setTreePreference(true);
-    ChartScreen& s = f.open();
-    auto click = [&](const QString& code) {
-        const QModelIndex index = s.TreeV->indexOfKey(QStringLiteral("C") + code);
-        QVERIFY(index.isValid());
-        s.TreeV->scrollTo(index);
-        QTest::mouseClick(s.TreeV->viewport(), Qt::LeftButton, {},
-                          s.TreeV->visualRect(index).center());
-    };
-    s.TreeV->expandAll();
-    click(QStringLiteral("110102"));
-    QCOMPARE(s.txtFields[0]->text(), QStringLiteral("110102")); // as stored
-    QCOMPARE(s.txtFields[1]->text(), QStringLiteral("BANCOS"));
-    QVERIFY(!s.EsExistente && !s.EsNuevo); // nothing validated
-
-    // An account whose row went away empties both boxes.
-    f.db().execute(QStringLiteral("DELETE FROM MA_CUENTAS WHERE CODIGO = ?"),
-                   {QStringLiteral("110101")});
-    click(QStringLiteral("110101"));
-    QCOMPARE(s.txtFields[0]->text(), QString());
-    QCOMPARE(s.txtFields[1]->text(), QString());
-
-    // While an existing account is on display the click does nothing.
-    s.txtFields[0]->setText(QStringLiteral("1-1-01"));
-    s.txtFields[1]->setText(QStringLiteral("CAJA Y BANCOS"));
-    s.EsExistente = true;
-    click(QStringLiteral("110102"));
-    QCOMPARE(s.txtFields[0]->text(), QStringLiteral("1-1-01"));
-    QCOMPARE(s.txtFields[1]->text(), QStringLiteral("CAJA Y BANCOS"));
-    QVERIFY(f.dialogs().calls.isEmpty());
-}
-
 void TestChartLayout::characterInTreeGoesToCodeBox() {
     ChartFixture f;
     LoadChart(f);
     f.setTreePreference(true);
     ChartScreen& s = f.open();
-    s.txtFields[0]->setText(QStringLiteral("1-1  "));
     s.TreeV->setFocus();
+    s.TreeV->expandAll();
     s.TreeV->setCurrentIndex(s.TreeV->indexOfKey(QStringLiteral("C1")));
     QTest::keyClick(s.TreeV, Qt::Key_Down); // arrows browse the tree
     QCOMPARE(QApplication::focusWidget(), s.TreeV);
+    QCOMPARE(s.txtFields[0]->text(), QStringLiteral("1-1"));
     QTest::keyClick(s.TreeV, 'x');
     QCOMPARE(QApplication::focusWidget(), s.txtFields[0]);
-    QCOMPARE(s.txtFields[0]->text(), QStringLiteral("1-1  ")); // the key is dropped
+    QCOMPARE(s.txtFields[0]->text(), QStringLiteral("1-1")); // the key is dropped
     QCOMPARE(s.txtFields[0]->cursorPosition(), 3);
 }
 

@@ -744,17 +744,18 @@ void TestChartSave::deleteActsOnTheAccountShown() {
         s.TreeV->scrollTo(node);
         QTest::mouseClick(s.TreeV->viewport(), Qt::LeftButton, {},
                           s.TreeV->visualRect(node).center());
-        // CAJA is still on display: the click changes nothing.
-        QCOMPARE(s.txtFields[1]->text(), QStringLiteral("CAJA"));
+        // Nothing was typed over CAJA: the click shows BANCOS, without a question.
+        QCOMPARE(s.txtFields[1]->text(), QStringLiteral("BANCOS"));
         QVERIFY(s.EsExistente);
+        QCOMPARE(f.dialogs().messages().size(), 1); // the declined delete's
         f.dialogs().clear();
         f.dialogs().answerMessage(MsgAnswer::Yes); // confirm
-        f.dialogs().answerMessage(MsgAnswer::Yes); // and its cash-flow detail
         Command(s, "BORRAR");
-        // CAJA's lines keep it: it is dropped instead, with its detail.
-        QCOMPARE(Column(f, "110101", "Dada_De_Baja").toInt(), 1);
+        // The delete acts on BANCOS, the account shown: its lines keep it,
+        // it is dropped instead; CAJA and its cash-flow detail stay.
+        QCOMPARE(Column(f, "110102", "Dada_De_Baja").toInt(), 1);
+        QCOMPARE(Column(f, "110101", "Dada_De_Baja").toInt(), 0);
         QCOMPARE(CashDetailLines(f, "110101"), 1);
-        QCOMPARE(Column(f, "110102", "Dada_De_Baja").toInt(), 0);
         return;
     }
 

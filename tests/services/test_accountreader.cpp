@@ -44,7 +44,108 @@ private slots:
     void branchesMakeTheWholeTree();
     void treeReadsBranchesWhenOpened();
     void failedBranchIsReportedAndReadLater();
+    void stepsThroughTheChart_data();
+    void stepsThroughTheChart();
+    void searchMatches_data();
+    void searchMatches();
+    void matchingKeepsTheTitlesAbove_data() { stepsThroughTheChart_data(); }
+    void matchingKeepsTheTitlesAbove();
 };
+
+void TestAccountReader::stepsThroughTheChart_data() {
+    QTest::addColumn<TestDb::Kind>("kind");
+    QTest::newRow("sqlite") << TestDb::Kind::Sqlite;
+    QTest::newRow("postgres") << TestDb::Kind::Postgres;
+}
+
+// First, previous, next and last by code, letters, stored blanks and a
+// longer code after its prefix included; none past either end.
+void TestAccountReader::stepsThroughTheChart() {
+    QFETCH(TestDb::Kind, kind);
+    if (!TestDb::available(kind))
+        QSKIP("no PostgreSQL server named by KT410_TEST_PG");
+    TestDb::attachSession(kind, false);
+    AccountReader reader(SessionInfo::instance().Connection());
+    using Step = AccountReader::Step;
+    QCOMPARE(reader.step(Step::First), std::nullopt);
+    QCOMPARE(reader.step(Step::Last), std::nullopt);
+    addAccounts({"2", " 11 ", "1", "1A", "110", "B"});
+    QCOMPARE(reader.step(Step::First), QStringLiteral("1"));
+    QCOMPARE(reader.step(Step::Last), QStringLiteral("B"));
+    const QStringList order{"1", "11", "110", "1A", "2", "B"};
+    for (int i = 0; i + 1 < order.size(); ++i) {
+        QCOMPARE(reader.step(Step::Next, order[i]), order[i + 1]);
+        QCOMPARE(reader.step(Step::Previous, order[i + 1]), order[i]);
+    }
+    QCOMPARE(reader.step(Step::Next, QStringLiteral("B")), std::nullopt);
+    QCOMPARE(reader.step(Step::Previous, QStringLiteral("1")), std::nullopt);
+    QCOMPARE(reader.step(Step::Next, QStringLiteral("105")), QStringLiteral("11")); // not stored
+}
+
+void TestAccountReader::searchMatches_data() {
+    QTest::addColumn<QString>("search");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("matches");
+    QTest::newRow("part of a name") << "banc"
+                                    << "110102"
+                                    << "BANCOS" << true;
+    QTest::newRow("accent in the name") << "nacion"
+                                        << "110103"
+                                        << "BANCO NACIÓN" << true;
+    QTest::newRow("accent in the search") << "Nación"
+                                          << "110103"
+                                          << "BANCO NACION" << true;
+    QTest::newRow("ñ folded") << "espana"
+                              << "1"
+                              << "BANCO ESPAÑA" << true;
+    QTest::newRow("code part") << "0102"
+                               << "110102"
+                               << "BANCOS" << true;
+    QTest::newRow("code formatted") << "1-1-01-02"
+                                    << "110102"
+                                    << "BANCOS" << true;
+    QTest::newRow("no match") << "caja"
+                              << "110102"
+                              << "BANCOS" << false;
+    QTest::newRow("empty search") << "  "
+                                  << "110102"
+                                  << "BANCOS" << false;
+}
+
+void TestAccountReader::searchMatches() {
+    QFETCH(QString, search);
+    QFETCH(QString, code);
+    QFETCH(QString, name);
+    QFETCH(bool, matches);
+    QCOMPARE(AccountSearch(search).matches(code, name), matches);
+}
+
+void TestAccountReader::matchingKeepsTheTitlesAbove() {
+    QFETCH(TestDb::Kind, kind);
+    if (!TestDb::available(kind))
+        QSKIP("no PostgreSQL server named by KT410_TEST_PG");
+    TestDb::attachSession(kind, false);
+    auto& db = SessionInfo::instance().Connection();
+    const QStringList rows[] = {{"1", "ACTIVO"},
+                                {"11", "DISPONIBILIDADES"},
+                                {"1101", "BANCOS"},
+                                {"110101", "BANCO NACIÓN"},
+                                {"110102", "BANCO CIUDAD"},
+                                {"12", "CRÉDITOS"},
+                                {"1201", "DEUDORES NACIÓN"},
+                                {"2", "PASIVO"}};
+    for (const QStringList& r : rows)
+        db.execute(
+            QStringLiteral("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, TITULO) VALUES (?, ?, 0)"),
+            {r[0], r[1]});
+    AccountReader reader(db);
+    QCOMPARE(listing(reader.matching(QStringLiteral("nacion"))),
+             QStringList({"C1 ACTIVO < ", "C11 DISPONIBILIDADES < C1", "C1101 BANCOS < C11",
+                          "C110101 BANCO NACIÓN < C1101", "C12 CRÉDITOS < C1",
+                          "C1201 DEUDORES NACIÓN < C12"}));
+    QCOMPARE(reader.matching(QStringLiteral("inexistente")).size(), 0);
+}
 
 void TestAccountReader::branchesMakeTheWholeTree_data() {
     QTest::addColumn<TestDb::Kind>("kind");

@@ -126,8 +126,17 @@ private slots:
         QTest::newRow("ñ to Ñ") << QChar(u'ñ') << true << QChar(u'Ñ');
         QTest::newRow("capital stays") << QChar(u'Q') << true << QChar(u'Q');
         QTest::newRow("digit stays") << QChar(u'7') << true << QChar(u'7');
-        QTest::newRow("accented passes") << QChar(u'á') << true << QChar(u'á');
-        QTest::newRow("ü passes") << QChar(u'ü') << true << QChar(u'ü');
+        QTest::newRow("á to Á") << QChar(u'á') << true << QChar(u'Á');
+        QTest::newRow("é to É") << QChar(u'é') << true << QChar(u'É');
+        QTest::newRow("í to Í") << QChar(u'í') << true << QChar(u'Í');
+        QTest::newRow("ó to Ó") << QChar(u'ó') << true << QChar(u'Ó');
+        QTest::newRow("ú to Ú") << QChar(u'ú') << true << QChar(u'Ú');
+        QTest::newRow("ü to Ü") << QChar(u'ü') << true << QChar(u'Ü');
+        QTest::newRow("accented capital stays") << QChar(u'Ó') << true << QChar(u'Ó');
+        QTest::newRow("ß passes") << QChar(u'ß') << true << QChar(u'ß');
+        QTest::newRow("ÿ passes") << QChar(u'ÿ') << true << QChar(u'ÿ');
+        QTest::newRow("ordinal sign passes") << QChar(u'º') << true << QChar(u'º');
+        QTest::newRow("flag clear: á") << QChar(u'á') << false << QChar(u'á');
         QTest::newRow("minus passes") << QChar(u'-') << true << QChar(u'-');
         QTest::newRow("backspace passes") << QChar(8) << true << QChar(8);
         QTest::newRow("dotless i passes") << QChar(u'ı') << true << QChar(u'ı');
@@ -139,6 +148,44 @@ private slots:
         QFETCH(bool, upper);
         QFETCH(QChar, passed);
         QCOMPARE(AdjustKey(typed, upper), passed);
+    }
+
+    void nextFreeCode_data() {
+        QTest::addColumn<QString>("parent");
+        QTest::addColumn<int>("length");
+        QTest::addColumn<QStringList>("taken");
+        QTest::addColumn<bool>("letters");
+        QTest::addColumn<QString>("free"); // empty: none
+        QTest::newRow("empty level") << "1101" << 6 << QStringList{} << false << "110101";
+        QTest::newRow("after the taken ones")
+            << "1101" << 6 << QStringList{"110101", "110102"} << false << "110103";
+        QTest::newRow("a gap first")
+            << "1101" << 6 << QStringList{"110102", "110103"} << false << "110101";
+        QTest::newRow("carry into the tens")
+            << "11" << 4
+            << QStringList{"1101", "1102", "1103", "1104", "1105", "1106", "1107", "1108", "1109"}
+            << false << "1110";
+        QTest::newRow("other lengths and prefixes ignored")
+            << "11" << 4 << QStringList{"1101", "110101", "1201"} << false << "1102";
+        QTest::newRow("width one full")
+            << "1" << 2 << QStringList{"11", "12", "13", "14", "15", "16", "17", "18", "19"}
+            << false << "";
+        QTest::newRow("width one, letters after nine")
+            << "1" << 2 << QStringList{"11", "12", "13", "14", "15", "16", "17", "18", "19"} << true
+            << "1A";
+        QTest::newRow("letters taken too")
+            << "1" << 2 << QStringList{"11", "12", "13", "14", "15", "16", "17", "18", "19", "1A"}
+            << true << "1B";
+        QTest::newRow("not below") << "1101" << 4 << QStringList{} << false << "";
+    }
+    void nextFreeCode() {
+        QFETCH(QString, parent);
+        QFETCH(int, length);
+        QFETCH(QStringList, taken);
+        QFETCH(bool, letters);
+        QFETCH(QString, free);
+        const std::optional<QString> found = NextFreeCode(parent, length, taken, letters);
+        QCOMPARE(found.value_or(QString()), free);
     }
 };
 

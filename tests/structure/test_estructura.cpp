@@ -73,7 +73,8 @@ private slots:
         QTest::addColumn<int>("passed");
         QTest::newRow("a") << true << int('a') << int('A');
         QTest::newRow("ñ") << true << 0xF1 << 0xD1;
-        QTest::newRow("á") << true << 0xE1 << 0xE1;
+        QTest::newRow("á") << true << 0xE1 << 0xC1;
+        QTest::newRow("ó") << true << 0xF3 << 0xD3;
         QTest::newRow("minus") << true << int('-') << int('-');
         QTest::newRow("enter") << true << 13 << 13;
         QTest::newRow("flag clear") << false << int('a') << int('a');
