@@ -1,11 +1,16 @@
 #include "admincommand.h"
 
 #include "connection.h"
+#include "csvwriter.h"
 #include "dataerror.h"
 #include "dbadmin.h"
+#include "history.h"
 
+#include <QDate>
 #include <QFile>
 #include <QFileInfo>
+#include <QIODevice>
+#include <optional>
 
 namespace {
 
@@ -13,7 +18,12 @@ const char* const Usage = "Uso:\n"
                           "  kt410-admin create [--demo] sqlite:ARCHIVO\n"
                           "  kt410-admin create [--demo] pg:SERVIDOR[:PUERTO] BASE USUARIO\n"
                           "  kt410-admin create [--demo] odbc:ORIGEN [BASE [USUARIO]]\n"
+                          "  kt410-admin upgrade CONEXIÓN\n"
+                          "  kt410-admin historial CONEXIÓN [--desde FECHA] [--hasta FECHA] "
+                          "[--cuenta CÓDIGO]\n"
                           "  kt410-admin path\n"
+                          "CONEXIÓN es sqlite:ARCHIVO, pg:SERVIDOR[:PUERTO] BASE USUARIO u "
+                          "odbc:ORIGEN [BASE [USUARIO]]; FECHA, DD/MM/AAAA.\n"
                           "La contraseña se toma de la variable de entorno KT410_PASSWORD.\n";
 
 struct Target {
@@ -116,12 +126,96 @@ int create(const QStringList& args, QTextStream& out, QTextStream& err) {
     return 0;
 }
 
+int upgrade(const QStringList& args, QTextStream& out, QTextStream& err) {
+    Target target;
+    if (!parseTarget(args, target)) {
+        err << Usage;
+        return 2;
+    }
+    try {
+        auto db = Connection::open(target.values);
+        const QStringList added = DbAdmin::Upgrade(*db);
+        if (added.isEmpty())
+            out << QStringLiteral("La base de datos %1 ya estaba al día.\n").arg(target.shown);
+        else
+            out << QStringLiteral("Base de datos %1 actualizada: se agregó %2.\n")
+                       .arg(target.shown, added.join(QStringLiteral(", ")));
+    } catch (const DataError& e) {
+        err << QStringLiteral("kt410-admin: no se pudo actualizar la base de datos %1: %2\n")
+                   .arg(target.shown, e.description());
+        return 1;
+    }
+    return 0;
+}
+
+// The value of an option ("--desde FECHA") taken out of args; false when the
+// option has no value.
+bool takeOption(QStringList& args, const QString& option, QString& value) {
+    const qsizetype at = args.indexOf(option);
+    if (at < 0)
+        return true;
+    if (at + 1 >= args.size())
+        return false;
+    value = args.at(at + 1);
+    args.remove(at, 2);
+    return true;
+}
+
+std::optional<QDate> parseDay(const QString& text) {
+    if (text.isEmpty())
+        return QDate();
+    for (const QString& format : {QStringLiteral("dd/MM/yyyy"), QStringLiteral("yyyy-MM-dd")}) {
+        const QDate day = QDate::fromString(text.trimmed(), format);
+        if (day.isValid())
+            return day;
+    }
+    return std::nullopt;
+}
+
+int history(const QStringList& args, QTextStream& out, QTextStream& err) {
+    QStringList rest = args;
+    QString from, to, account;
+    Target target;
+    if (!takeOption(rest, QStringLiteral("--desde"), from) ||
+        !takeOption(rest, QStringLiteral("--hasta"), to) ||
+        !takeOption(rest, QStringLiteral("--cuenta"), account) || !parseTarget(rest, target)) {
+        err << Usage;
+        return 2;
+    }
+    const auto fromDay = parseDay(from), toDay = parseDay(to);
+    if (!fromDay || !toDay) {
+        err << QStringLiteral("kt410-admin: la fecha \"%1\" no es válida: escríbala DD/MM/AAAA.\n")
+                   .arg(fromDay ? to : from);
+        return 2;
+    }
+    try {
+        auto db = Connection::open(target.values);
+        const QByteArray csv =
+            CsvWriter::document(History::columns(), History::read(*db, account, *fromDay, *toDay));
+        // As bytes: the text stream would drop the byte-order mark.
+        out.flush();
+        if (QIODevice* device = out.device())
+            device->write(csv);
+        else
+            out << QString::fromUtf8(csv);
+    } catch (const DataError& e) {
+        err << QStringLiteral("kt410-admin: no se pudo leer el historial de %1: %2\n")
+                   .arg(target.shown, e.description());
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 int RunAdminCommand(const QStringList& arguments, QTextStream& out, QTextStream& err) {
     const QString command = arguments.value(0);
     if (command == QLatin1String("create"))
         return create(arguments.mid(1), out, err);
+    if (command == QLatin1String("upgrade"))
+        return upgrade(arguments.mid(1), out, err);
+    if (command == QLatin1String("historial"))
+        return history(arguments.mid(1), out, err);
     if (command == QLatin1String("path") && arguments.size() == 1) {
         out << DbAdmin::DefaultDatabasePath() << '\n';
         return 0;

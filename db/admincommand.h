@@ -7,10 +7,14 @@
 //   create [--demo] sqlite:FILE
 //   create [--demo] pg:HOST[:PORT] DBNAME USER
 //   create [--demo] odbc:DSN [DBNAME [USER]]
+//   upgrade TARGET
+//   historial TARGET [--desde FECHA] [--hasta FECHA] [--cuenta CÓDIGO]
 //   path
 // The password comes from the environment variable KT410_PASSWORD and is
 // never written out. create makes the schema on a new or empty database (a
 // PostgreSQL database that does not exist yet is created); --demo adds the
-// demo company. path prints the embedded default database's file.
+// demo company. upgrade adds what a database of an earlier kt410 lacks (the
+// account history); historial writes the account history as CSV, newest
+// first. TARGET is one of create's. path prints the embedded default database's file.
 // Answers the exit code: 0 done, 1 failed (why, on err), 2 wrong usage.
 int RunAdminCommand(const QStringList& arguments, QTextStream& out, QTextStream& err);
