@@ -6,6 +6,11 @@
 #include <QDateTime>
 #include <atomic>
 
+#ifdef Q_OS_UNIX
+#include <pwd.h>
+#include <unistd.h>
+#endif
+
 namespace {
 
 std::atomic<bool> recording{true};
@@ -168,6 +173,11 @@ QString History::systemUser() {
         if (!user.isEmpty())
             return user;
     }
+#ifdef Q_OS_UNIX
+    // Started without a login environment (a service, a bare shell).
+    if (const passwd* account = getpwuid(geteuid()); account && account->pw_name)
+        return QString::fromLocal8Bit(account->pw_name);
+#endif
     return QStringLiteral("?");
 }
 

@@ -3,6 +3,8 @@
 #include "dialogs.h"
 #include "sessioninfo.h"
 
+#include <QDateTime>
+
 History ScreenHistory(const QString& screen) {
     SessionInfo& session = SessionInfo::instance();
     return History(session.Connection(), session.user, QStringLiteral("kt410"), screen);
@@ -22,6 +24,8 @@ void ShowAccountHistory(const QString& account) {
     request.columns.removeAt(4);
     for (QVariantList row : History::read(SessionInfo::instance().Connection(), code)) {
         row.removeAt(4);
+        // Day first, as the operators read dates.
+        row[0] = row[0].toDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
         request.rows << row;
     }
     Dialogs::get().sheet(request);

@@ -300,6 +300,9 @@ void TestHistory::shownFromTheChartScreen() {
     QCOMPARE(calls[0].kind, QStringLiteral("sheet"));
     QCOMPARE(calls[0].sheet.title, QStringLiteral("Historial de la cuenta 110102"));
     QCOMPARE(calls[0].sheet.rows.size(), 1);
+    QVERIFY(QDateTime::fromString(calls[0].sheet.rows[0][0].toString(),
+                                  QStringLiteral("dd/MM/yyyy HH:mm:ss"))
+                .isValid());
     QCOMPARE(calls[0].sheet.rows[0].mid(1),
              (QVariantList{History::systemUser(), "kt410", "ChartScreen", "CUENTA MODIFICADA",
                            "DESCRIPCION", "BANCOS", "BANCOS DEL PAIS"}));
