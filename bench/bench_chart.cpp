@@ -460,11 +460,11 @@ int RunOperations(const QString& kind, const QString& database, const QString& c
     // same batch with the history off; wall time, rounds interleaved.
     std::vector<double> batch, batchBare;
     Connection& db = SessionInfo::instance().Connection();
-    const History importer = History::forAdmin(db, QStringLiteral("import"));
     auto writeBatch = [&](int round, bool history) {
         History::setEnabled(history);
         wall.start();
         Transaction t(db);
+        HistoryBatch importer(db);
         for (int n = 0; n < 200; ++n) {
             const QString code = QStringLiteral("Z%1%2%3")
                                      .arg(round, 4, 10, QLatin1Char('0'))
@@ -479,6 +479,7 @@ int RunOperations(const QString& kind, const QString& database, const QString& c
                                      {QStringLiteral("DESCRIPCION"), name},
                                      {QStringLiteral("TITULO"), 0}});
         }
+        importer.write();
         t.commit();
         (history ? batch : batchBare).push_back(double(wall.nsecsElapsed()) / 1e6);
         History::setEnabled(true);

@@ -93,25 +93,38 @@ History History::forAdmin(Connection& connection, const QString& task) {
 }
 
 void History::record(const HistoryEntry& entry) const {
-    if (!enabled())
-        return;
-    const bool clientClock = connection_.kind() == DbKind::Sqlite;
-    QVariantList binds;
-    if (clientClock)
-        binds << QDateTime::currentDateTime();
-    binds << user_ << program_ << screen_ << entry.account.trimmed() << entry.what << entry.column
-          << entry.before << entry.after;
-    connection_.execute(
-        QStringLiteral("INSERT INTO MA_CUENTAS_HISTORIAL (FECHAHORA, USUARIO, PROGRAMA, "
-                       "PANTALLA, CUENTA, QUE, COLUMNA, ANTES, DESPUES) VALUES (%1, ?, ?, ?, ?, "
-                       "?, ?, ?, ?)")
-            .arg(clientClock ? QStringLiteral("?") : QStringLiteral("CURRENT_TIMESTAMP")),
-        binds);
+    record(QList<HistoryEntry>{entry});
 }
 
 void History::record(const QList<HistoryEntry>& entries) const {
-    for (const HistoryEntry& e : entries)
-        record(e);
+    if (!enabled())
+        return;
+    // A few statement texts only, each kept prepared by the connection.
+    constexpr qsizetype chunk = 64;
+    for (qsizetype at = 0; at < entries.size(); at += chunk)
+        insert(entries.mid(at, chunk));
+}
+
+void History::insert(const QList<HistoryEntry>& entries) const {
+    const bool clientClock = connection_.kind() == DbKind::Sqlite;
+    const QString row =
+        QStringLiteral("(%1, ?, ?, ?, ?, ?, ?, ?, ?)")
+            .arg(clientClock ? QStringLiteral("?") : QStringLiteral("CURRENT_TIMESTAMP"));
+    QStringList rows;
+    QVariantList binds;
+    const QDateTime now = QDateTime::currentDateTime();
+    for (const HistoryEntry& e : entries) {
+        rows << row;
+        if (clientClock)
+            binds << now;
+        binds << user_ << program_ << screen_ << e.account.trimmed() << e.what << e.column
+              << e.before << e.after;
+    }
+    connection_.execute(QStringLiteral("INSERT INTO MA_CUENTAS_HISTORIAL (FECHAHORA, USUARIO, "
+                                       "PROGRAMA, PANTALLA, CUENTA, QUE, COLUMNA, ANTES, "
+                                       "DESPUES) VALUES ") +
+                            rows.join(QStringLiteral(", ")),
+                        binds);
 }
 
 void History::accountWritten(const QString& account, const QVariantMap& before,
@@ -224,4 +237,19 @@ QList<QVariantList> History::read(Connection& connection, const QString& account
         rows << values;
     });
     return rows;
+}
+
+HistoryBatch::HistoryBatch(Connection& connection, const QString& task)
+    : history_(History::forAdmin(connection, task)) {}
+
+void HistoryBatch::accountWritten(const QString& account, const QVariantMap& before,
+                                  const QVariantMap& after) {
+    pending_ << History::accountChanges(account, before, after);
+    if (pending_.size() >= 256)
+        write();
+}
+
+void HistoryBatch::write() {
+    history_.record(pending_);
+    pending_.clear();
 }

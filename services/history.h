@@ -39,6 +39,7 @@ public:
     static History forAdmin(Connection& connection, const QString& task);
 
     void record(const HistoryEntry& entry) const;
+    // Many entries, a few dozen per statement.
     void record(const QList<HistoryEntry>& entries) const;
     // The entries of an account row written from before to after (empty
     // before: created) recorded at once: see accountChanges.
@@ -79,6 +80,28 @@ public:
                                     const QDate& from = {}, const QDate& to = {});
 
 private:
+    void insert(const QList<HistoryEntry>& entries) const;
     Connection& connection_;
     QString user_, program_, screen_;
+};
+
+// The recorder of a batch writer such as kt410-admin import (History::
+// forAdmin's user and program): it gathers the entries of the accounts it is
+// told of and writes them a few hundred at a time, so that a batch costs a
+// few statements more, not one per account. Create it with the batch's
+// transaction and call write() before the commit; entries not yet written
+// when it goes are dropped with it, as a rolled-back batch must.
+class HistoryBatch {
+public:
+    explicit HistoryBatch(Connection& connection, const QString& task = QStringLiteral("import"));
+    // An account row written from before (empty: created) to after; see
+    // History::accountChanges.
+    void accountWritten(const QString& account, const QVariantMap& before,
+                        const QVariantMap& after);
+    // Writes what was gathered.
+    void write();
+
+private:
+    History history_;
+    QList<HistoryEntry> pending_;
 };

@@ -227,19 +227,25 @@ void TestHistory::batchRecorderAndReading() {
     QVariantMap after = before;
     after[QStringLiteral("DESCRIPCION")] = QStringLiteral("ACTIVOS");
     after[QStringLiteral("FECHAHORA_MODIFICACION")] = QStringLiteral("y");
-    const History batch = History::forAdmin(db, QStringLiteral("import"));
     {
         Transaction t(db);
+        HistoryBatch batch(db);
         batch.accountWritten(QStringLiteral("1"), {}, before);
         batch.accountWritten(QStringLiteral("1"), before, before); // stamps only: nothing
         batch.accountWritten(QStringLiteral("1"), before, after);
+        batch.write();
         t.commit();
     }
     {
         Transaction t(db); // rolled back: nothing
+        HistoryBatch batch(db);
         batch.accountWritten(QStringLiteral("2"), {}, before);
+        batch.write();
     }
-    // A second operator's entry, written while the first holds its transaction.
+    {
+        HistoryBatch batch(db); // never written: nothing
+        batch.accountWritten(QStringLiteral("3"), {}, before);
+    }
     // SQLite takes one writer at a time: there the second one writes after.
     auto other = Connection::open(db.values());
     {
@@ -280,6 +286,20 @@ void TestHistory::batchRecorderAndReading() {
     QCOMPARE(History::read(db, QString(), today, today).size(), 4);
     QCOMPARE(History::read(db, QString(), today.addDays(1)).size(), 0);
     QCOMPARE(History::read(db, QString(), {}, today.addDays(-1)).size(), 0);
+
+    {
+        // Many at once: written a few hundred per statement, all of them.
+        Transaction t(db);
+        HistoryBatch batch(db, QStringLiteral("masivo"));
+        for (int n = 0; n < 300; ++n)
+            batch.accountWritten(QStringLiteral("9%1").arg(n), {}, before);
+        batch.write();
+        t.commit();
+    }
+    QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM MA_CUENTAS_HISTORIAL WHERE "
+                                      "PANTALLA = 'masivo'"))
+                 .toInt(),
+             300);
 }
 
 // Ctrl+H on the chart screen shows the history of the account on display.
