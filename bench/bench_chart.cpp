@@ -18,8 +18,13 @@
 //  - peak memory at screen ready, against the floor process's peak (Qt, the
 //    driver and a shown tree view, with the same bare read).
 //  - code validation (Campo_Valida on an existing postable code) against a
-//    bare keyed SELECT; GRABAR of an account whose name changed against one
-//    bare durable UPDATE; wall time, median of many, interleaved one by one.
+//    bare keyed SELECT; GRABAR of an account whose name changed, with its
+//    history off, against one bare durable UPDATE; the same GRABAR with its
+//    history against it without; wall time, median of many, interleaved one
+//    by one.
+//  - a batch writer's 200 new accounts in one transaction (as kt410-admin
+//    import writes them) with their history, against the same without it;
+//    wall time, rounds interleaved.
 //  - F3 look-up list of the code box and the PLANILLA sheet, from the command
 //    until the list or sheet window is on screen, against a bare forward read
 //    of the same rows; CPU time, R rounds interleaved.
@@ -43,6 +48,7 @@
 #include "dialogs.h"
 #include "estructura.h"
 #include "fieldbox.h"
+#include "history.h"
 #include "inistore.h"
 #include "lookupdialog.h"
 #include "sessioninfo.h"
@@ -330,8 +336,8 @@ int RunOperations(const QString& kind, const QString& database, const QString& c
     const QString keyed = QStringLiteral("SELECT * FROM MA_CUENTAS WHERE LTRIM(RTRIM(CODIGO)) = ?");
     const QString update =
         QStringLiteral("UPDATE MA_CUENTAS SET DESCRIPCION = ? WHERE LTRIM(RTRIM(CODIGO)) = ?");
-    std::vector<double> validate, validateFloor, save, saveFloor, lookup, lookupFloor, sheet,
-        sheetFloor;
+    std::vector<double> validate, validateFloor, save, saveFloor, saveBare, lookup, lookupFloor,
+        sheet, sheetFloor;
     int failures = 0;
 
     const int repetitions = std::max(rounds * 10, 50);
@@ -376,6 +382,20 @@ int RunOperations(const QString& kind, const QString& database, const QString& c
         save.push_back(double(wall.nsecsElapsed()) / 1e6);
         if (SystemParams::instance().AccountDescription(d) != newName)
             ++failures;
+        QApplication::processEvents();
+
+        // The same save with the history switched off.
+        reset();
+        const QString e = anyAccount();
+        code->setText(FormatearCuenta(e));
+        screen->Campo_Valida(0, code);
+        name->setText(QStringLiteral("SIN HISTORIAL %1").arg(i));
+        QApplication::processEvents();
+        History::setEnabled(false);
+        wall.start();
+        screen->ActBar1_Click(QStringLiteral("GRABAR"));
+        saveBare.push_back(double(wall.nsecsElapsed()) / 1e6);
+        History::setEnabled(true);
         QApplication::processEvents();
     }
 
@@ -436,6 +456,39 @@ int RunOperations(const QString& kind, const QString& database, const QString& c
         screen->CerrarBusqueda();
         QApplication::processEvents();
     }
+    // A batch writer's accounts (what kt410-admin import writes): 200 new
+    // accounts in one transaction with their history entries, against the
+    // same batch with the history off; wall time, rounds interleaved.
+    std::vector<double> batch, batchBare;
+    Connection& db = SessionInfo::instance().Connection();
+    auto writeBatch = [&](int round, bool history) {
+        History::setEnabled(history);
+        wall.start();
+        Transaction t(db);
+        HistoryBatch importer(db);
+        for (int n = 0; n < 200; ++n) {
+            const QString code = QStringLiteral("Z%1%2%3")
+                                     .arg(round, 4, 10, QLatin1Char('0'))
+                                     .arg(history ? 1 : 0)
+                                     .arg(n, 4, 10, QLatin1Char('0'));
+            const QString name = QStringLiteral("IMPORTADA %1").arg(n);
+            db.execute(QStringLiteral("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, TITULO) VALUES "
+                                      "(?, ?, 0)"),
+                       {code, name});
+            importer.accountWritten(code, {},
+                                    {{QStringLiteral("CODIGO"), code},
+                                     {QStringLiteral("DESCRIPCION"), name},
+                                     {QStringLiteral("TITULO"), 0}});
+        }
+        importer.write();
+        t.commit();
+        (history ? batch : batchBare).push_back(double(wall.nsecsElapsed()) / 1e6);
+        History::setEnabled(true);
+    };
+    for (int i = 0; i < std::max(rounds, 5); ++i) {
+        writeBatch(i, false);
+        writeBatch(i, true);
+    }
     for (const QString& s : std::as_const(seen.surprises))
         std::fprintf(stderr, "  mensaje inesperado: %s\n", qPrintable(s));
 
@@ -443,6 +496,9 @@ int RunOperations(const QString& kind, const QString& database, const QString& c
             {"validate_floor_ms", Median(validateFloor)},
             {"save_ms", Median(save)},
             {"save_floor_ms", Median(saveFloor)},
+            {"save_without_history_ms", Median(saveBare)},
+            {"batch_ms", Median(batch)},
+            {"batch_without_history_ms", Median(batchBare)},
             {"lookup_cpu_ms", Median(lookup)},
             {"lookup_floor_cpu_ms", Median(lookupFloor)},
             {"lookup_rows", lookupRows},
@@ -531,8 +587,12 @@ std::vector<Goal> Measure(const QString& kind, const QString& database, int acco
          memoryLimit},
         {QStringLiteral("code validation"), ops.value(QStringLiteral("validate_ms")),
          ops.value(QStringLiteral("validate_floor_ms")), "ms", 0, 1.0},
-        {QStringLiteral("save (GRABAR)"), ops.value(QStringLiteral("save_ms")),
+        {QStringLiteral("save (GRABAR)"), ops.value(QStringLiteral("save_without_history_ms")),
          ops.value(QStringLiteral("save_floor_ms")), "ms", 3.0, 5.0},
+        {QStringLiteral("save with history"), ops.value(QStringLiteral("save_ms")),
+         ops.value(QStringLiteral("save_without_history_ms")), "ms", 1.5, 0},
+        {QStringLiteral("import batch with history"), ops.value(QStringLiteral("batch_ms")),
+         ops.value(QStringLiteral("batch_without_history_ms")), "ms", 1.5, 0},
         {QStringLiteral("F3 list ready"), ops.value(QStringLiteral("lookup_cpu_ms")),
          ops.value(QStringLiteral("lookup_floor_cpu_ms")), "ms cpu", 2.0, 0},
         {QStringLiteral("PLANILLA ready"), ops.value(QStringLiteral("sheet_cpu_ms")),

@@ -12,6 +12,7 @@
 #include "estructura.h"
 #include "fieldbox.h"
 #include "fieldtools.h"
+#include "historyview.h"
 #include "session.h"
 #include "sessioninfo.h"
 #include "systemparams.h"
@@ -27,6 +28,7 @@
 namespace {
 
 const QString kCR = QStringLiteral("\r");
+const QString kScreen = QStringLiteral("ChartScreen");
 
 QString WithoutSeparators(const QString& text) {
     return ErrorReporter::instance().ReplaceText(text, QStringLiteral("-")).trimmed();
@@ -76,6 +78,7 @@ struct ChartScreen::SaveSteps {
     FieldBox* box = nullptr; // the box being copied into the row
     QString column;          // the column being set outside the box copy
     QString account;         // the account a delete acts on
+    QVariantMap before;      // the row as stored, for its history
     bool ended = false;
 
     // Runs one step; false when ActualizarDatos is to end. A step that may
@@ -153,6 +156,7 @@ void ChartScreen::ActualizarDatos() {
             return;
     } else if (EsExistente) {
         if (!steps.run([&] {
+                steps.before = History::rowValues(rs);
                 steps.column = QStringLiteral("fechahora_modificacion");
                 rs.setValue(steps.column, QDateTime::currentDateTime());
             }))
@@ -280,9 +284,15 @@ void ChartScreen::EscribirCuenta(SaveSteps& steps) {
     if (!steps.run(
             [&] {
                 steps.column.clear();
-                if (EsNuevo || EsExistente)
+                if (EsNuevo || EsExistente) {
+                    // The history goes with the write or not at all.
+                    Transaction transaction(SessionInfo::instance().Connection());
                     rs.update();
-                else if (rs.isEditing())
+                    ScreenHistory(kScreen).accountWritten(
+                        rs.value(QStringLiteral("CODIGO")).toString(), steps.before,
+                        History::rowValues(rs));
+                    transaction.commit();
+                } else if (rs.isEditing())
                     rs.cancelUpdate();
             },
             false))
@@ -414,9 +424,14 @@ void ChartScreen::BorrarCuenta(SaveSteps& steps) {
     // that is dropped instead keeps it.
     if (!steps.run([&] {
             Transaction transaction(session.Connection());
-            if (cashFlow)
+            const History history = ScreenHistory(kScreen);
+            if (cashFlow) {
                 EliminarDetalleCash(code);
+                history.record({code, History::CashFlowRemoved, {}, {}, {}});
+            }
+            const QVariantMap before = History::rowValues(rs);
             rs.deleteRow();
+            history.record({code, History::Deleted, {}, History::rowText(before), {}});
             transaction.commit();
         }))
         return;
@@ -471,8 +486,12 @@ void ChartScreen::DarDeBajaEnLugarDeBorrar(const QString& code) {
                                       d.trim(QStringLiteral("CODIGO")) + QStringLiteral(" = ?"),
                                   rs, RecordSet::Mode::Updatable, {code});
             rs.moveFirst();
+            const QVariantMap before = History::rowValues(rs);
+            Transaction transaction(session.Connection());
             rs.setValue(QStringLiteral("Dada_De_Baja"), Flag(true));
             rs.update();
+            ScreenHistory(kScreen).accountWritten(code, before, History::rowValues(rs));
+            transaction.commit();
             break;
         } catch (const std::exception& e) {
             if (rs.isEditing())

@@ -6,6 +6,7 @@
 #include "estructura.h"
 #include "fieldbox.h"
 #include "fieldtools.h"
+#include "historyview.h"
 #include "inistore.h"
 #include "prepararventana.h"
 #include "session.h"
@@ -149,7 +150,8 @@ void ChartScreen::CrearControles() {
     codigo->setMaxLength(kLargoCodigo);
     // The box's name in messages is its tooltip's first line.
     codigo->setToolTip(
-        QStringLiteral("Código\nF4: próximo código libre debajo de la cuenta Título"));
+        QStringLiteral("Código\nF4: próximo código libre debajo de la cuenta Título\n"
+                       "Ctrl+H: historial de la cuenta en pantalla"));
     Ubicar(codigo, 1680, 240, 2175, 285);
     LblBaja = Etiqueta(Frame1, QStringLiteral("CUENTA DADA DE BAJA"), 3960, 0, 2295, 240);
     LblBaja->setObjectName(QStringLiteral("LblBaja"));
@@ -362,6 +364,12 @@ void ChartScreen::ConectarEventos() {
     });
     tecla(QKeySequence(Qt::Key_F4),
           [this] { Protegido("ProponerCodigoLibre", [&] { ProponerCodigoLibre(); }); });
+    tecla(QKeySequence(Qt::CTRL | Qt::Key_H), [this] {
+        Protegido("Historial", [&] {
+            ShowAccountHistory(
+                History::text(History::rowValues(rs).value(QStringLiteral("CODIGO"))));
+        });
+    });
     const std::pair<QKeyCombination, const char*> navegacion[] = {
         {Qt::ALT | Qt::Key_Home, "PRIMERO"},       {Qt::ALT | Qt::Key_PageUp, "ANTERIOR"},
         {Qt::ALT | Qt::Key_PageDown, "SIGUIENTE"}, {Qt::ALT | Qt::Key_End, "ULTIMO"},

@@ -3,6 +3,7 @@
 #include "connection.h"
 #include "dataerror.h"
 #include "errorreporter.h"
+#include "historyview.h"
 #include "recordset.h"
 #include "sessioninfo.h"
 
@@ -257,6 +258,11 @@ void Distribucion::Grabar(const QString& cuenta, bool soloBorrar) {
         transaccion.commit();
         return;
     }
+    QStringList lineasAntes, lineasDespues;
+    for (const QString& fila : antes) {
+        const QStringList partes = fila.split(u'\t');
+        lineasAntes << partes.value(0).trimmed() + u'=' + PorcentajeGuardado(partes.value(1));
+    }
     session.Execute(QStringLiteral("DELETE FROM %1 WHERE CODIGO = ?").arg(Tabla), {cuenta});
     if (!soloBorrar) {
         RecordSet rs;
@@ -273,7 +279,21 @@ void Distribucion::Grabar(const QString& cuenta, bool soloBorrar) {
             rs.setValue(QStringLiteral("PORCENTAJE"), porcentaje::Numero(l.Porcentaje()));
             rs.setValue(QStringLiteral("FECHAHORA_MODIFICACION"), ahora);
             rs.update();
+            lineasDespues << l.CCosto() + u'=' +
+                                 porcentaje::Mostrar(porcentaje::Numero(l.Porcentaje()));
         }
+    }
+    // Lines deleted and written again as they were are no change.
+    lineasAntes.sort();
+    lineasDespues.sort();
+    if (lineasAntes != lineasDespues) {
+        const QString que = soloBorrar ? History::DistributionDeleted : History::DistributionSaved;
+        ScreenHistory(QStringLiteral("CostCentreScreen"))
+            .record({cuenta,
+                     que,
+                     {},
+                     lineasAntes.join(QStringLiteral("; ")),
+                     lineasDespues.join(QStringLiteral("; "))});
     }
     transaccion.commit();
     // What is stored now is what the screen saw.

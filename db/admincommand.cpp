@@ -2,12 +2,17 @@
 
 #include "chartfile.h"
 #include "connection.h"
+#include "csvwriter.h"
 #include "dataerror.h"
 #include "dbadmin.h"
+#include "history.h"
 
+#include <QDate>
 #include <QFile>
 #include <QFileInfo>
+#include <QIODevice>
 #include <QSaveFile>
+#include <optional>
 
 namespace {
 
@@ -19,14 +24,20 @@ const char* const Usage =
     "  kt410-admin create --plan ARCHIVO.csv --niveles 1,1,2,2,2,2 [--nombre EMPRESA] CONEXIÓN\n"
     "  kt410-admin export ARCHIVO.csv CONEXIÓN\n"
     "  kt410-admin import ARCHIVO.csv CONEXIÓN [--probar] [--actualizar] [--latin1 | --utf8]\n"
+    "  kt410-admin upgrade CONEXIÓN\n"
+    "  kt410-admin historial CONEXIÓN [--desde FECHA] [--hasta FECHA] [--cuenta CÓDIGO]\n"
     "  kt410-admin path\n"
     "  kt410-admin --help | --version\n"
-    "CONEXIÓN es sqlite:ARCHIVO, pg:SERVIDOR[:PUERTO] BASE USUARIO u odbc:ORIGEN [BASE [USUARIO]].\n"
+    "CONEXIÓN es sqlite:ARCHIVO, pg:SERVIDOR[:PUERTO] BASE USUARIO u odbc:ORIGEN [BASE "
+    "[USUARIO]];\n"
+    "FECHA, DD/MM/AAAA.\n"
     "create crea el esquema de kt410 en una base nueva o vacía (una base de PostgreSQL\n"
     "que no existe se crea); --demo le agrega la empresa de demostración y --plan el plan\n"
     "de cuentas de un archivo. export escribe el plan de cuentas en un archivo CSV; import\n"
-    "agrega las cuentas de un archivo CSV, revisadas fila por fila (todo o nada). path\n"
-    "muestra el archivo de la base SQLite propia de kt410.\n"
+    "agrega las cuentas de un archivo CSV, revisadas fila por fila (todo o nada). upgrade\n"
+    "agrega a una base anterior lo que le falta (el historial de cambios); historial\n"
+    "escribe el historial de cambios como CSV. path muestra el archivo de la base SQLite\n"
+    "propia de kt410.\n"
     "La contraseña se toma de la variable de entorno KT410_PASSWORD.\n"
     "Códigos de salida: 0 hecho, 1 no se pudo (el motivo sale por la salida de errores),\n"
     "2 uso equivocado.\n";
@@ -284,6 +295,28 @@ int exportChart(const QStringList& args, QTextStream& out, QTextStream& err) {
     return 0;
 }
 
+int upgrade(const QStringList& args, QTextStream& out, QTextStream& err) {
+    Target target;
+    if (!parseTarget(args, target)) {
+        err << Usage;
+        return 2;
+    }
+    try {
+        auto db = Connection::open(target.values);
+        const QStringList added = DbAdmin::Upgrade(*db);
+        if (added.isEmpty())
+            out << QStringLiteral("La base de datos %1 ya estaba al día.\n").arg(target.shown);
+        else
+            out << QStringLiteral("Base de datos %1 actualizada: se agregó %2.\n")
+                       .arg(target.shown, added.join(QStringLiteral(", ")));
+    } catch (const DataError& e) {
+        err << QStringLiteral("kt410-admin: no se pudo actualizar la base de datos %1: %2\n")
+                   .arg(target.shown, e.description());
+        return 1;
+    }
+    return 0;
+}
+
 int importChart(const QStringList& args, QTextStream& out, QTextStream& err) {
     QStringList rest = args;
     ChartFile::ImportOptions options;
@@ -316,6 +349,51 @@ int importChart(const QStringList& args, QTextStream& out, QTextStream& err) {
     }
 }
 
+std::optional<QDate> parseDay(const QString& text) {
+    if (text.isEmpty())
+        return QDate();
+    for (const QString& format : {QStringLiteral("dd/MM/yyyy"), QStringLiteral("yyyy-MM-dd")}) {
+        const QDate day = QDate::fromString(text.trimmed(), format);
+        if (day.isValid())
+            return day;
+    }
+    return std::nullopt;
+}
+
+int history(const QStringList& args, QTextStream& out, QTextStream& err) {
+    QStringList rest = args;
+    QString from, to, account;
+    Target target;
+    if (!takeOption(rest, QStringLiteral("--desde"), from) ||
+        !takeOption(rest, QStringLiteral("--hasta"), to) ||
+        !takeOption(rest, QStringLiteral("--cuenta"), account) || !parseTarget(rest, target)) {
+        err << Usage;
+        return 2;
+    }
+    const auto fromDay = parseDay(from), toDay = parseDay(to);
+    if (!fromDay || !toDay) {
+        err << QStringLiteral("kt410-admin: la fecha \"%1\" no es válida: escríbala DD/MM/AAAA.\n")
+                   .arg(fromDay ? to : from);
+        return 2;
+    }
+    try {
+        auto db = Connection::open(target.values);
+        const QByteArray csv =
+            CsvWriter::document(History::columns(), History::read(*db, account, *fromDay, *toDay));
+        // As bytes: the text stream would drop the byte-order mark.
+        out.flush();
+        if (QIODevice* device = out.device())
+            device->write(csv);
+        else
+            out << QString::fromUtf8(csv);
+    } catch (const DataError& e) {
+        err << QStringLiteral("kt410-admin: no se pudo leer el historial de %1: %2\n")
+                   .arg(target.shown, e.description());
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 int RunAdminCommand(const QStringList& arguments, QTextStream& out, QTextStream& err) {
@@ -331,6 +409,10 @@ int RunAdminCommand(const QStringList& arguments, QTextStream& out, QTextStream&
         return exportChart(arguments.mid(1), out, err);
     if (command == QLatin1String("import"))
         return importChart(arguments.mid(1), out, err);
+    if (command == QLatin1String("upgrade"))
+        return upgrade(arguments.mid(1), out, err);
+    if (command == QLatin1String("historial"))
+        return history(arguments.mid(1), out, err);
     if (command == QLatin1String("path") && arguments.size() == 1) {
         out << DbAdmin::DefaultDatabasePath() << '\n';
         return 0;

@@ -2,6 +2,7 @@
 
 #include "connection.h"
 #include "csvwriter.h"
+#include "history.h"
 #include "recordset.h"
 
 #include <QDateTime>
@@ -499,20 +500,67 @@ ImportReport Import(Connection& db, const QByteArray& file, const ImportOptions&
                        "BLOQUEO = ?, LIBRO_IVA_COMPRAS = ?, LIBRO_IVA_VENTAS = ?, Bienes = ?, "
                        "PideVencimiento = ?, fechahora_modificacion = ? WHERE %1 = ?")
             .arg(db.dialect().trim(QStringLiteral("CODIGO")));
+    // The columns an update writes, as the history names them; an updated
+    // account's stored values are read first, so that only what changed is
+    // recorded.
+    const QStringList updated = {
+        QStringLiteral("DESCRIPCION"),      QStringLiteral("DV"),
+        QStringLiteral("AJUSTE"),           QStringLiteral("INDICE"),
+        QStringLiteral("BLOQUEO"),          QStringLiteral("LIBRO_IVA_COMPRAS"),
+        QStringLiteral("LIBRO_IVA_VENTAS"), QStringLiteral("BIENES"),
+        QStringLiteral("PIDEVENCIMIENTO")};
+    const QString stored =
+        QStringLiteral("SELECT %1 FROM MA_CUENTAS WHERE %2 = ?")
+            .arg(updated.join(QStringLiteral(", ")), db.dialect().trim(QStringLiteral("CODIGO")));
     Transaction transaction(db);
+    HistoryBatch history(db);
     for (const Account& a : accounts) {
         bool rangeAsks = false;
         const QString viewType = views.of(a.code, rangeAsks);
         const int asks = (a.dueDateGiven ? a.asksDueDate : rangeAsks) ? 1 : 0;
-        if (checker.exists(a))
-            db.execute(update,
-                       {a.name, a.checkDigit, int(a.adjustable), a.index, int(a.blocked),
-                        int(a.purchases), int(a.sales), int(a.fixedAssets), asks, now, a.code});
-        else
-            db.execute(insert, {a.code, a.name, int(a.title), a.checkDigit, int(a.adjustable),
-                                a.index, int(a.blocked), int(a.purchases), int(a.sales),
-                                int(a.fixedAssets), int(a.dropped), viewType, asks, now});
+        if (checker.exists(a)) {
+            const QVariantList values = {a.name,       a.checkDigit,       int(a.adjustable),
+                                         a.index,      int(a.blocked),     int(a.purchases),
+                                         int(a.sales), int(a.fixedAssets), asks};
+            QVariantMap before, after;
+            db.forEachRow(stored, {a.code}, [&](const Connection::Row& r) {
+                for (int i = 0; i < updated.size(); ++i)
+                    before.insert(updated[i], r.value(i));
+            });
+            for (int i = 0; i < updated.size(); ++i)
+                after.insert(updated[i], values[i]);
+            db.execute(update, values + QVariantList{now, a.code});
+            history.accountWritten(a.code, before, after);
+        } else {
+            const QVariantList values = {a.code,
+                                         a.name,
+                                         int(a.title),
+                                         a.checkDigit,
+                                         int(a.adjustable),
+                                         a.index,
+                                         int(a.blocked),
+                                         int(a.purchases),
+                                         int(a.sales),
+                                         int(a.fixedAssets),
+                                         int(a.dropped),
+                                         viewType,
+                                         asks};
+            db.execute(insert, values + QVariantList{now});
+            static const QStringList inserted = {
+                QStringLiteral("CODIGO"),           QStringLiteral("DESCRIPCION"),
+                QStringLiteral("TITULO"),           QStringLiteral("DV"),
+                QStringLiteral("AJUSTE"),           QStringLiteral("INDICE"),
+                QStringLiteral("BLOQUEO"),          QStringLiteral("LIBRO_IVA_COMPRAS"),
+                QStringLiteral("LIBRO_IVA_VENTAS"), QStringLiteral("BIENES"),
+                QStringLiteral("DADA_DE_BAJA"),     QStringLiteral("TIPOVISTA"),
+                QStringLiteral("PIDEVENCIMIENTO")};
+            QVariantMap after;
+            for (int i = 0; i < inserted.size(); ++i)
+                after.insert(inserted[i], values[i]);
+            history.accountWritten(a.code, {}, after);
+        }
     }
+    history.write();
     transaction.commit();
     report.written = true;
     return report;

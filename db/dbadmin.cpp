@@ -118,6 +118,36 @@ QString MissingPieces(Connection& connection) {
     return {};
 }
 
+QStringList Upgrade(Connection& connection) {
+    const QString resource = schemaResource(connection.kind());
+    if (resource.isEmpty())
+        throw DataError(DataError::DatabaseFailure,
+                        QStringLiteral("No hay un esquema de kt410 para este tipo de base de "
+                                       "datos; agregue las tablas con las herramientas del "
+                                       "servidor."));
+    const QString exists =
+        connection.kind() == DbKind::Sqlite
+            ? QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND "
+                             "LOWER(name) = LOWER(?)")
+            : QStringLiteral("SELECT COUNT(*) FROM information_schema.tables WHERE "
+                             "LOWER(table_name) = LOWER(?)");
+    const QStringList statements = SplitSqlScript(readScript(resource));
+    QStringList added;
+    Transaction transaction(connection);
+    for (const QString& table : {QStringLiteral("MA_CUENTAS_HISTORIAL")}) {
+        if (connection.scalar(exists, {table}).toLongLong() > 0)
+            continue;
+        // The table's own statements: its CREATE TABLE and its indexes.
+        const QRegularExpression names(QStringLiteral("\\b%1\\b").arg(table));
+        for (const QString& statement : statements)
+            if (names.match(statement).hasMatch())
+                connection.execute(statement);
+        added << table;
+    }
+    transaction.commit();
+    return added;
+}
+
 bool HasTables(Connection& connection) {
     QString sql;
     switch (connection.kind()) {

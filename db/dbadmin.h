@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <array>
+#include <QStringList>
 
 class Connection;
 struct ConnectionValues;
@@ -26,6 +27,10 @@ void CreateDefaultDatabase(const QString& path);
 // What a database lacks to be worked on ("" when nothing): the parameter and
 // account tables, and a code structure whose first level has digits.
 QString MissingPieces(Connection& connection);
+// Adds to a database made by an earlier kt410 the tables it lacks (the
+// account history), as the schema makes them, in one transaction. Answers
+// the tables added: none when it had them all, so running it again is safe.
+QStringList Upgrade(Connection& connection);
 // Whether the database already holds tables or views of its own.
 bool HasTables(Connection& connection);
 // Whether a PostgreSQL server (pg:HOST[:PORT] in server, with user and

@@ -9,6 +9,8 @@
 #include "extradatarules.h"
 #include "fieldbox.h"
 #include "grid.h"
+#include "historyview.h"
+#include "sessioninfo.h"
 
 #include <QDateTime>
 #include <functional>
@@ -66,6 +68,12 @@ void ExtraDataScreen::ActualizarDatos() {
     };
 
     const QDateTime ahora = QDateTime::currentDateTime();
+    // The row as stored, for the history; the change and its entries are
+    // written in one transaction.
+    const QVariantMap antes = EsNuevo ? QVariantMap() : History::rowValues(rs);
+    const QString cuenta =
+        antes.isEmpty() ? QString() : History::text(antes.value(QStringLiteral("CODIGO")));
+    const QString pantalla = QStringLiteral("ExtraDataScreen");
     if (EsNuevo) {
         if (!paso([&] { Preparar(rs, Accion::Insertar, ahora); }))
             return;
@@ -73,7 +81,13 @@ void ExtraDataScreen::ActualizarDatos() {
         if (!paso([&] { Preparar(rs, Accion::Actualizar, ahora); }))
             return;
     } else if (SoloBorrar) {
-        if (!paso([&] { Preparar(rs, Accion::Borrar, ahora); }))
+        if (!paso([&] {
+                Transaction transaccion(SessionInfo::instance().Connection());
+                Preparar(rs, Accion::Borrar, ahora);
+                ScreenHistory(pantalla).record(
+                    {cuenta, History::ExtraDataDeleted, {}, History::rowText(antes), {}});
+                transaccion.commit();
+            }))
             return;
         LimpiarPantalla();
         return;
@@ -100,8 +114,14 @@ void ExtraDataScreen::ActualizarDatos() {
         return;
     }
     if (!paso([&] {
-            if (EsNuevo || EsExistente)
+            if (EsNuevo || EsExistente) {
+                Transaction transaccion(SessionInfo::instance().Connection());
                 rs.update();
+                const QVariantMap despues = History::rowValues(rs);
+                ScreenHistory(pantalla).record(History::extraDataChanges(
+                    History::text(despues.value(QStringLiteral("CODIGO"))), antes, despues));
+                transaccion.commit();
+            }
         }))
         return;
     LimpiarPantalla();

@@ -2,6 +2,7 @@
 
 #include "dataerror.h"
 #include "errorreporter.h"
+#include "historyview.h"
 #include "sessioninfo.h"
 
 bool ManualCuenta::Abrir(const QString& tabla, const QString& codigo) {
@@ -97,11 +98,21 @@ void ManualCuenta::Grabar(const QString& debe, const QString& haber) {
                                 .arg(codigo_));
         // Each column alone: the row set checks only the columns it writes
         // against what was read.
+        auto& db = SessionInfo::instance().Connection();
+        Transaction transaccion(db);
+        const History historial = ScreenHistory(QStringLiteral("ManualScreen"));
         if (escribeDebe)
             rs_.setValue(QStringLiteral("Manual"), AGuardar(debe));
         if (escribeHaber)
             rs_.setValue(QStringLiteral("Manual_haber"), AGuardar(haber));
         rs_.update();
+        if (escribeDebe)
+            historial.record({codigo_, History::ManualChanged, QStringLiteral("MANUAL"), leidos_[0],
+                              AGuardar(debe)});
+        if (escribeHaber)
+            historial.record({codigo_, History::ManualChanged, QStringLiteral("MANUAL_HABER"),
+                              leidos_[1], AGuardar(haber)});
+        transaccion.commit();
         Leidos();
     } catch (const DataError& e) {
         rs_.cancelUpdate();

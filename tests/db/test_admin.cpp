@@ -16,6 +16,7 @@ class TestAdmin : public QObject {
     struct Result {
         int code = -1;
         QString out, err;
+        QByteArray bytes; // standard output as written
     };
 
     Result run(const QStringList& arguments, const QString& secret = {}) {
@@ -26,9 +27,9 @@ class TestAdmin : public QObject {
         process.start(QStringLiteral(KT410_ADMIN_PATH), arguments);
         if (!process.waitForFinished(120000))
             return {};
+        const QByteArray out = process.readAllStandardOutput();
         return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-                QString::fromUtf8(process.readAllStandardOutput()),
-                QString::fromUtf8(process.readAllStandardError())};
+                QString::fromUtf8(out), QString::fromUtf8(process.readAllStandardError()), out};
     }
 
     static QString pgServer(const ConnectionValues& values) {
@@ -117,6 +118,57 @@ private slots:
             QCOMPARE(db->scalar(QStringLiteral("SELECT COUNT(*) FROM MA_CUENTAS")).toInt(), 0);
         }
         DbAdmin::DropDatabase(server, name);
+    }
+
+    // upgrade adds the history to a database made without it, and a second
+    // run changes nothing; historial writes what was recorded as CSV.
+    void upgradeAndHistory_data() {
+        QTest::addColumn<TestDb::Kind>("kind");
+        QTest::newRow("sqlite") << TestDb::Kind::Sqlite;
+        QTest::newRow("postgres") << TestDb::Kind::Postgres;
+    }
+    void upgradeAndHistory() {
+        QFETCH(TestDb::Kind, kind);
+        if (!TestDb::available(kind))
+            QSKIP("KT410_TEST_PG no nombra un servidor PostgreSQL");
+        auto db = TestDb::create(kind, false);
+        const ConnectionValues v = db->values();
+        db->execute(QStringLiteral("DROP TABLE MA_CUENTAS_HISTORIAL"));
+        const QStringList target = kind == TestDb::Kind::Sqlite
+                                       ? QStringList{"sqlite:" + v.database}
+                                       : QStringList{pgServer(v), v.database, v.user};
+        Result result = run(QStringList{"upgrade"} + target, v.password);
+        QCOMPARE(result.code, 0);
+        QVERIFY2(result.out.contains(QStringLiteral("se agregó MA_CUENTAS_HISTORIAL")),
+                 qPrintable(result.out));
+        result = run(QStringList{"upgrade"} + target, v.password);
+        QCOMPARE(result.code, 0);
+        QVERIFY2(result.out.contains(QStringLiteral("ya estaba al día")), qPrintable(result.out));
+
+        const QString insert = QStringLiteral(
+            "INSERT INTO MA_CUENTAS_HISTORIAL (FECHAHORA, USUARIO, PROGRAMA, PANTALLA, CUENTA, "
+            "QUE, COLUMNA, ANTES, DESPUES) VALUES (?, 'ANA', 'kt410', 'ChartScreen', ?, "
+            "'CUENTA MODIFICADA', 'DESCRIPCION', ?, ?)");
+        db->execute(insert,
+                    {QStringLiteral("2025-03-01 10:00:00"), "110101", "CAJA", "CAJA; CHICA"});
+        db->execute(insert,
+                    {QStringLiteral("2025-03-02 11:30:00"), "110101", "CAJA; CHICA", "CAJA"});
+        db->execute(insert, {QStringLiteral("2025-03-02 12:00:00"), "110102", "BANCOS", "BANCO"});
+        result = run(
+            QStringList{"historial"} + target +
+                QStringList{"--cuenta", "110101", "--desde", "02/03/2025", "--hasta", "2025-03-02"},
+            v.password);
+        QCOMPARE(result.code, 0);
+        QVERIFY(result.bytes.startsWith("\xEF\xBB\xBF"));
+        QCOMPARE(result.out,
+                 QStringLiteral("Fecha y hora;Usuario;Programa;Pantalla;Cuenta;Qué;Columna;"
+                                "Antes;Después\r\n"
+                                "02/03/2025 11:30:00;ANA;kt410;ChartScreen;110101;CUENTA "
+                                "MODIFICADA;DESCRIPCION;\"CAJA; CHICA\";CAJA\r\n"));
+        result = run(QStringList{"historial"} + target + QStringList{"--desde", "32/13/2025"},
+                     v.password);
+        QCOMPARE(result.code, 2);
+        QVERIFY2(result.err.contains(QStringLiteral("no es válida")), qPrintable(result.err));
     }
 
     void printsTheDefaultPath() {

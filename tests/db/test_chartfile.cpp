@@ -272,6 +272,27 @@ private slots:
                  qPrintable(r.out));
         QCOMPARE(read("610101001"),
                  (QStringList{"Plazo fijo Banco Nación", "0", dv, "0", "", "0", "0"}));
+        // Each written account is in the history: created with its values, and
+        // an update only with the columns it changed; refused runs left none.
+        QStringList entries;
+        db->forEachRow(QStringLiteral("SELECT QUE, COLUMNA, ANTES, DESPUES, PROGRAMA FROM "
+                                      "MA_CUENTAS_HISTORIAL WHERE CUENTA = ? ORDER BY ID"),
+                       {QStringLiteral("610101001")}, [&](const Connection::Row& x) {
+                           entries << QStringList{x.text(0), x.text(1), x.text(2), x.text(3),
+                                                  x.text(4)}
+                                          .join(u'|');
+                       });
+        QCOMPARE(entries.size(), 3);
+        QVERIFY2(entries[0].startsWith(QStringLiteral("CUENTA CREADA|||")), qPrintable(entries[0]));
+        QVERIFY2(entries[0].endsWith(QStringLiteral("|kt410-admin")), qPrintable(entries[0]));
+        QCOMPARE(entries.mid(1),
+                 (QStringList{"CUENTA MODIFICADA|BLOQUEO|1|0|kt410-admin",
+                              "CUENTA MODIFICADA|DESCRIPCION|Plazo fijo Nación|Plazo fijo Banco "
+                              "Nación|kt410-admin"}));
+        QCOMPARE(db->scalar(QStringLiteral("SELECT COUNT(*) FROM MA_CUENTAS_HISTORIAL WHERE "
+                                           "QUE = 'CUENTA CREADA'"))
+                     .toInt(),
+                 7);
 
         const QString retype = file(QStringLiteral("tipo.csv"),
                                     QByteArray("Código;Nombre;Tipo\n610101001;Bancos;Título\n"));

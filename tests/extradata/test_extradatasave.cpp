@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -37,6 +38,8 @@ private slots:
     void codesAreWrittenAsTheirTablesSpellThem_data();
     void codesAreWrittenAsTheirTablesSpellThem();
     void textThatIsNotUtf8CanBeSaved();
+    void historyOfEachWrite_data();
+    void historyOfEachWrite();
 };
 
 namespace {
@@ -440,6 +443,53 @@ void TestExtraDataSave::textThatIsNotUtf8CanBeSaved() {
     f.dialogs().answerMessage(MsgAnswer::Yes);
     last.ActBar1_Click(QStringLiteral("BORRAR"));
     QVERIFY(!f.hasRow(code));
+}
+
+void TestExtraDataSave::historyOfEachWrite_data() {
+    ExtraDataFixture::kindRows();
+}
+
+// Each save and delete records its entries with it: a new row once with its
+// values, a changed one per column changed, an unchanged save nothing.
+void TestExtraDataSave::historyOfEachWrite() {
+    EXTRA_FETCH_KIND(kind);
+    ExtraDataFixture f(kind);
+    const QString fresh = QStringLiteral("110301004"), stored = QStringLiteral("110301003");
+    const QString street = Text(f.column(stored, "CALLE"));
+
+    ExtraDataScreen& created = f.open(fresh);
+    FillRequired(created);
+    Save(created);
+    ExtraDataScreen& changed = f.open(stored);
+    Type(Box(changed, 2), QStringLiteral("Sarmiento"));
+    Save(changed);
+    Save(f.open(stored));
+    ExtraDataScreen& deleted = f.open(stored);
+    f.dialogs().answerMessage(MsgAnswer::Yes);
+    deleted.ActBar1_Click(QStringLiteral("BORRAR"));
+    QVERIFY(!f.hasRow(stored));
+
+    QStringList entries;
+    SessionInfo::instance().Connection().forEachRow(
+        QStringLiteral("SELECT CUENTA, QUE, COLUMNA, ANTES, DESPUES, PANTALLA FROM "
+                       "MA_CUENTAS_HISTORIAL ORDER BY ID"),
+        {}, [&](const Connection::Row& r) {
+            QString before = r.text(3), after = r.text(4);
+            // A whole row's text: its code and street are enough here.
+            static const QRegularExpression street(QStringLiteral("(^|; )(CALLE=[^;]*)"));
+            for (QString* t : {&before, &after})
+                if (t->contains(QStringLiteral("CODIGO=")))
+                    *t = street.match(*t).captured(2) + QStringLiteral("; …");
+            entries << QStringList{r.text(0), r.text(1), r.text(2), before, after, r.text(5)}.join(
+                u'|');
+        });
+    QCOMPARE(entries.join(u'\n'),
+             QStringList({fresh + "|DATOS ADICIONALES GRABADOS|||CALLE=Mitre; …|ExtraDataScreen",
+                          stored + "|DATOS ADICIONALES GRABADOS|CALLE|" + street +
+                              "|Sarmiento|ExtraDataScreen",
+                          stored + "|DATOS ADICIONALES ELIMINADOS||CALLE=Sarmiento; …||"
+                                   "ExtraDataScreen"})
+                 .join(u'\n'));
 }
 
 QTEST_MAIN(TestExtraDataSave)

@@ -1,0 +1,255 @@
+#include "history.h"
+
+#include "connection.h"
+#include "recordset.h"
+
+#include <QDateTime>
+#include <atomic>
+
+#ifdef Q_OS_UNIX
+#include <pwd.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+std::atomic<bool> recording{true};
+
+bool IsStamp(const QString& column) {
+    return column.startsWith(QLatin1String("fechahora_"), Qt::CaseInsensitive);
+}
+
+bool SameValue(const QVariant& a, const QVariant& b) {
+    const QString ta = History::text(a), tb = History::text(b);
+    if (ta == tb)
+        return true;
+    // A number read back from the database may be spelt otherwise than the
+    // value assigned ("1.50" against 1.5).
+    bool okA = false, okB = false;
+    const double da = ta.toDouble(&okA), db = tb.toDouble(&okB);
+    return okA && okB && da == db;
+}
+
+QVariant Column(const QVariantMap& row, const QString& name) {
+    const auto it = row.constFind(name);
+    if (it != row.constEnd())
+        return *it;
+    for (auto i = row.constBegin(); i != row.constEnd(); ++i)
+        if (i.key().compare(name, Qt::CaseInsensitive) == 0)
+            return *i;
+    return {};
+}
+
+QList<HistoryEntry> RowChanges(const QString& account, const QVariantMap& before,
+                               const QVariantMap& after, const QString& created,
+                               const QString& changed, bool account_row) {
+    if (before.isEmpty())
+        return {{account, created, {}, {}, History::rowText(after)}};
+    QList<HistoryEntry> entries;
+    for (auto it = after.constBegin(); it != after.constEnd(); ++it) {
+        if (IsStamp(it.key()))
+            continue;
+        const QVariant old = Column(before, it.key());
+        if (SameValue(old, *it))
+            continue;
+        QString what = changed;
+        if (account_row &&
+            it.key().compare(QLatin1String("Dada_De_Baja"), Qt::CaseInsensitive) == 0)
+            what = History::text(*it).toInt() != 0 ? History::Dropped : History::Reused;
+        entries.append({account, what, it.key(), History::text(old), History::text(*it)});
+    }
+    return entries;
+}
+
+QDateTime StoredDateTime(const QVariant& value) {
+    if (value.typeId() == QMetaType::QDateTime)
+        return value.toDateTime();
+    QString t = value.toString().trimmed();
+    t.replace(u' ', u'T');
+    return QDateTime::fromString(t, Qt::ISODateWithMs);
+}
+
+} // namespace
+
+const QString History::Table = QStringLiteral("MA_CUENTAS_HISTORIAL");
+const QString History::Created = QStringLiteral("CUENTA CREADA");
+const QString History::Modified = QStringLiteral("CUENTA MODIFICADA");
+const QString History::Dropped = QStringLiteral("CUENTA DADA DE BAJA");
+const QString History::Reused = QStringLiteral("CUENTA REUTILIZADA");
+const QString History::Deleted = QStringLiteral("CUENTA ELIMINADA");
+const QString History::DistributionSaved = QStringLiteral("DISTRIBUCION GRABADA");
+const QString History::DistributionDeleted = QStringLiteral("DISTRIBUCION ELIMINADA");
+const QString History::ExtraDataSaved = QStringLiteral("DATOS ADICIONALES GRABADOS");
+const QString History::ExtraDataDeleted = QStringLiteral("DATOS ADICIONALES ELIMINADOS");
+const QString History::ManualChanged = QStringLiteral("MANUAL MODIFICADO");
+const QString History::CashFlowRemoved = QStringLiteral("DETALLE CASH-FLOW ELIMINADO");
+
+History::History(Connection& connection, QString user, QString program, QString screen)
+    : connection_(connection), user_(user.trimmed().isEmpty() ? systemUser() : user.trimmed()),
+      program_(std::move(program)), screen_(std::move(screen)) {}
+
+History History::forAdmin(Connection& connection, const QString& task) {
+    return History(connection, connection.values().user, QStringLiteral("kt410-admin"), task);
+}
+
+void History::record(const HistoryEntry& entry) const {
+    record(QList<HistoryEntry>{entry});
+}
+
+void History::record(const QList<HistoryEntry>& entries) const {
+    if (!enabled())
+        return;
+    // A few statement texts only, each kept prepared by the connection.
+    constexpr qsizetype chunk = 64;
+    for (qsizetype at = 0; at < entries.size(); at += chunk)
+        insert(entries.mid(at, chunk));
+}
+
+void History::insert(const QList<HistoryEntry>& entries) const {
+    const bool clientClock = connection_.kind() == DbKind::Sqlite;
+    const QString row =
+        QStringLiteral("(%1, ?, ?, ?, ?, ?, ?, ?, ?)")
+            .arg(clientClock ? QStringLiteral("?") : QStringLiteral("CURRENT_TIMESTAMP"));
+    QStringList rows;
+    QVariantList binds;
+    const QDateTime now = QDateTime::currentDateTime();
+    for (const HistoryEntry& e : entries) {
+        rows << row;
+        if (clientClock)
+            binds << now;
+        binds << user_ << program_ << screen_ << e.account.trimmed() << e.what << e.column
+              << e.before << e.after;
+    }
+    connection_.execute(QStringLiteral("INSERT INTO MA_CUENTAS_HISTORIAL (FECHAHORA, USUARIO, "
+                                       "PROGRAMA, PANTALLA, CUENTA, QUE, COLUMNA, ANTES, "
+                                       "DESPUES) VALUES ") +
+                            rows.join(QStringLiteral(", ")),
+                        binds);
+}
+
+void History::accountWritten(const QString& account, const QVariantMap& before,
+                             const QVariantMap& after) const {
+    record(accountChanges(account, before, after));
+}
+
+QList<HistoryEntry> History::accountChanges(const QString& account, const QVariantMap& before,
+                                            const QVariantMap& after) {
+    return RowChanges(account, before, after, Created, Modified, true);
+}
+
+QList<HistoryEntry> History::extraDataChanges(const QString& account, const QVariantMap& before,
+                                              const QVariantMap& after) {
+    return RowChanges(account, before, after, ExtraDataSaved, ExtraDataSaved, false);
+}
+
+QVariantMap History::rowValues(const RecordSet& rs) {
+    QVariantMap row;
+    if (!rs.isOpen() || rs.bof() || rs.eof())
+        return row;
+    const QList<FieldInfo> fields = rs.fields();
+    for (int i = 0; i < fields.size(); ++i)
+        row.insert(fields[i].name.toUpper(), rs.value(i));
+    return row;
+}
+
+QString History::rowText(const QVariantMap& row) {
+    QStringList parts;
+    for (auto it = row.constBegin(); it != row.constEnd(); ++it)
+        if (!IsStamp(it.key()))
+            parts << it.key() + u'=' + text(*it);
+    return parts.join(QStringLiteral("; "));
+}
+
+QString History::text(const QVariant& value) {
+    if (value.isNull())
+        return {};
+    switch (value.typeId()) {
+    case QMetaType::QDateTime:
+        return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    case QMetaType::QDate:
+        return value.toDate().toString(Qt::ISODate);
+    case QMetaType::QByteArray:
+        return QString::fromLatin1(value.toByteArray().toHex());
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return QString::number(value.toDouble(), 'g', 17);
+    case QMetaType::Bool:
+        return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    default:
+        return value.toString();
+    }
+}
+
+QString History::systemUser() {
+    for (const char* name : {"USER", "USERNAME", "LOGNAME"}) {
+        const QString user = qEnvironmentVariable(name).trimmed();
+        if (!user.isEmpty())
+            return user;
+    }
+#ifdef Q_OS_UNIX
+    // Started without a login environment (a service, a bare shell).
+    if (const passwd* account = getpwuid(geteuid()); account && account->pw_name)
+        return QString::fromLocal8Bit(account->pw_name);
+#endif
+    return QStringLiteral("?");
+}
+
+void History::setEnabled(bool on) {
+    recording = on;
+}
+
+bool History::enabled() {
+    return recording;
+}
+
+QStringList History::columns() {
+    return {QStringLiteral("Fecha y hora"), QStringLiteral("Usuario"), QStringLiteral("Programa"),
+            QStringLiteral("Pantalla"),     QStringLiteral("Cuenta"),  QStringLiteral("Qué"),
+            QStringLiteral("Columna"),      QStringLiteral("Antes"),   QStringLiteral("Después")};
+}
+
+QList<QVariantList> History::read(Connection& connection, const QString& account, const QDate& from,
+                                  const QDate& to) {
+    QString sql = QStringLiteral("SELECT FECHAHORA, USUARIO, PROGRAMA, PANTALLA, CUENTA, QUE, "
+                                 "COLUMNA, ANTES, DESPUES FROM MA_CUENTAS_HISTORIAL WHERE 1 = 1");
+    QVariantList binds;
+    // Codes are stored trimmed, so the index on CUENTA serves the look-up.
+    if (!account.trimmed().isEmpty()) {
+        sql += QStringLiteral(" AND CUENTA = ?");
+        binds << account.trimmed();
+    }
+    // Bound as the stamps' text, which both kinds compare as date-times.
+    const QString stamp = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+    if (from.isValid()) {
+        sql += QStringLiteral(" AND FECHAHORA >= ?");
+        binds << from.startOfDay().toString(stamp);
+    }
+    if (to.isValid()) {
+        sql += QStringLiteral(" AND FECHAHORA < ?");
+        binds << to.addDays(1).startOfDay().toString(stamp);
+    }
+    sql += QStringLiteral(" ORDER BY FECHAHORA DESC, ID DESC");
+    QList<QVariantList> rows;
+    connection.forEachRow(sql, binds, [&](const Connection::Row& row) {
+        QVariantList values{StoredDateTime(row.value(0))};
+        for (int i = 1; i < 9; ++i)
+            values << row.text(i);
+        rows << values;
+    });
+    return rows;
+}
+
+HistoryBatch::HistoryBatch(Connection& connection, const QString& task)
+    : history_(History::forAdmin(connection, task)) {}
+
+void HistoryBatch::accountWritten(const QString& account, const QVariantMap& before,
+                                  const QVariantMap& after) {
+    pending_ << History::accountChanges(account, before, after);
+    if (pending_.size() >= 256)
+        write();
+}
+
+void HistoryBatch::write() {
+    history_.record(pending_);
+    pending_.clear();
+}

@@ -1,0 +1,332 @@
+// The account history: every write of the chart screen and its companions
+// records exactly its entries, with the change; nothing else does.
+
+#include "chartfixture.h"
+#include "dataerror.h"
+#include "distribucion.h"
+#include "history.h"
+#include "historyview.h"
+#include "manualcuenta.h"
+
+using namespace chartops;
+
+namespace {
+
+// The entries stored, oldest first, as "CUENTA|QUE|COLUMNA|ANTES|DESPUES";
+// a whole row's text is checked for the name it must hold and shown as "…".
+QStringList Entries(ChartFixture& f, const QString& name = {}) {
+    QStringList rows;
+    f.db().forEachRow(QStringLiteral("SELECT CUENTA, QUE, COLUMNA, ANTES, DESPUES, USUARIO, "
+                                     "PROGRAMA FROM MA_CUENTAS_HISTORIAL ORDER BY ID"),
+                      {}, [&](const Connection::Row& r) {
+                          QStringList fields;
+                          for (int i = 0; i < 5; ++i)
+                              fields << r.text(i);
+                          for (int i : {3, 4})
+                              if (fields[i].contains(QStringLiteral("CODIGO=")) &&
+                                  fields[i].contains(QStringLiteral("DESCRIPCION=") + name))
+                                  fields[i] = QStringLiteral("…");
+                          rows << fields.join(u'|');
+                      });
+    return rows;
+}
+
+void AddMovement(ChartFixture& f, const QString& account, const QString& period) {
+    f.db().execute(QStringLiteral("INSERT INTO MV_ASIENTOS (NUMERO, RENGLON, FECHA, PERIODO, "
+                                  "CUENTA, Importe, ES_SALDO_APERTURA) VALUES (1, 1, ?, ?, ?, 0, "
+                                  "0)"),
+                   {QStringLiteral("2023-01-02"), period, account});
+}
+
+} // namespace
+
+class TestHistory : public QObject {
+    Q_OBJECT
+
+private slots:
+    void chartWrites_data();
+    void chartWrites();
+    void companionWrites_data() { ChartFixture::kindRows(); }
+    void companionWrites();
+    void batchRecorderAndReading_data() { ChartFixture::kindRows(); }
+    void batchRecorderAndReading();
+    void shownFromTheChartScreen();
+};
+
+void TestHistory::chartWrites_data() {
+    QTest::addColumn<TestDb::Kind>("kind");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QStringList>("entries");
+    for (const auto& [kind, name] : ChartFixture::kinds()) {
+        QTest::addRow("%s: created", name)
+            << kind << "created" << QStringList{"110103|CUENTA CREADA|||…"};
+        QTest::addRow("%s: renamed", name)
+            << kind << "renamed"
+            << QStringList{"110102|CUENTA MODIFICADA|DESCRIPCION|BANCOS|BANCOS DEL PAIS"};
+        QTest::addRow("%s: saved unchanged", name) << kind << "unchanged" << QStringList();
+        QTest::addRow("%s: dropped", name)
+            << kind << "dropped" << QStringList{"110102|CUENTA DADA DE BAJA|DADA_DE_BAJA|0|1"};
+        QTest::addRow("%s: reused", name)
+            << kind << "reused" << QStringList{"110103|CUENTA REUTILIZADA|DADA_DE_BAJA|1|0"};
+        QTest::addRow("%s: deleted with its cash-flow detail", name)
+            << kind << "deleted"
+            << QStringList{"110103|DETALLE CASH-FLOW ELIMINADO|||", "110103|CUENTA ELIMINADA||…|"};
+        QTest::addRow("%s: refused, changed by another operator", name)
+            << kind << "changed meanwhile" << QStringList();
+        QTest::addRow("%s: failed, history not writable", name)
+            << kind << "history fails" << QStringList();
+    }
+}
+
+void TestHistory::chartWrites() {
+    CHART_FETCH_KIND(kind);
+    QFETCH(QString, path);
+    QFETCH(QStringList, entries);
+    ChartFixture f(kind);
+    f.setParam(QStringLiteral("PERIODO"), QStringLiteral("2024"));
+    AddCashAndBanks(f);
+    SessionInfo::instance().user = QStringLiteral("ANA");
+    QString name = QStringLiteral("BANCOS");
+    if (path == QLatin1String("reused")) {
+        ChartFixture::Account a{"110103", "VALORES"};
+        a.baja = true;
+        f.addAccount(a);
+    } else if (path == QLatin1String("deleted")) {
+        f.addAccount({"110103", "VALORES"});
+        f.db().execute(QStringLiteral("INSERT INTO \"MA_CASH-DETALLE\" (Codigo, nombre, CUENTA) "
+                                      "VALUES ('CF1', 'COBROS', '110103')"));
+    } else if (path == QLatin1String("dropped")) {
+        AddMovement(f, QStringLiteral("110102"), QStringLiteral("2023"));
+    }
+    // Check digits as a save computes them: a save that rewrites one records it.
+    for (const QString& code : {QStringLiteral("110102"), QStringLiteral("110103")})
+        f.db().execute(QStringLiteral("UPDATE MA_CUENTAS SET dv = ? WHERE CODIGO = ?"),
+                       {SystemParams::instance().CheckDigit(code), code});
+    ChartScreen& s = f.open();
+
+    if (path == QLatin1String("created")) {
+        TypeCode(s, QStringLiteral("110103"));
+        TypeName(s, QStringLiteral("VALORES"));
+        name = QStringLiteral("VALORES");
+        Command(s, "GRABAR");
+    } else if (path == QLatin1String("renamed")) {
+        TypeCode(s, QStringLiteral("110102"));
+        TypeName(s, QStringLiteral("BANCOS DEL PAIS"));
+        Command(s, "GRABAR");
+    } else if (path == QLatin1String("unchanged")) {
+        TypeCode(s, QStringLiteral("110102"));
+        Command(s, "GRABAR");
+    } else if (path == QLatin1String("dropped")) {
+        TypeCode(s, QStringLiteral("110102"));
+        f.dialogs().answerMessage(MsgAnswer::Yes);
+        Command(s, "BORRAR");
+        QCOMPARE(Column(f, "110102", "Dada_De_Baja").toInt(), 1);
+    } else if (path == QLatin1String("reused")) {
+        f.dialogs().answerMessage(MsgAnswer::Yes);
+        TypeCode(s, QStringLiteral("110103"));
+        Command(s, "GRABAR");
+        QCOMPARE(Column(f, "110103", "Dada_De_Baja").toInt(), 0);
+    } else if (path == QLatin1String("deleted")) {
+        TypeCode(s, QStringLiteral("110103"));
+        name = QStringLiteral("VALORES");
+        f.dialogs().answerMessage(MsgAnswer::Yes);
+        f.dialogs().answerMessage(MsgAnswer::Yes);
+        Command(s, "BORRAR");
+        QVERIFY(Column(f, "110103", "CODIGO").isNull());
+    } else if (path == QLatin1String("changed meanwhile")) {
+        TypeCode(s, QStringLiteral("110102"));
+        auto other = Connection::open(f.db().values());
+        other->execute(QStringLiteral("UPDATE MA_CUENTAS SET DESCRIPCION = 'BANCO NACION' "
+                                      "WHERE CODIGO = '110102'"));
+        TypeName(s, QStringLiteral("BANCOS DEL PAIS"));
+        Command(s, "GRABAR");
+        QVERIFY(s.HayError);
+    } else if (path == QLatin1String("history fails")) {
+        TypeCode(s, QStringLiteral("110102"));
+        TypeName(s, QStringLiteral("BANCOS DEL PAIS"));
+        f.db().execute(QStringLiteral("ALTER TABLE MA_CUENTAS_HISTORIAL RENAME TO H_APARTE"));
+        Command(s, "GRABAR");
+        f.db().execute(QStringLiteral("ALTER TABLE H_APARTE RENAME TO MA_CUENTAS_HISTORIAL"));
+        QVERIFY(s.HayError);
+        // The change went with its history: the account is as it was.
+        QCOMPARE(Column(f, "110102", "DESCRIPCION").toString(), QStringLiteral("BANCOS"));
+    }
+    // Joined, so that a failure shows the entries.
+    QCOMPARE(Entries(f, name).join(u'\n'), entries.join(u'\n'));
+    if (!entries.isEmpty())
+        QCOMPARE(f.db()
+                     .scalar(QStringLiteral("SELECT COUNT(*) FROM MA_CUENTAS_HISTORIAL WHERE "
+                                            "USUARIO = 'ANA' AND PROGRAMA = 'kt410' AND "
+                                            "PANTALLA = 'ChartScreen'"))
+                     .toInt(),
+                 entries.size());
+}
+
+// Distributions and manuals, written by their own classes; two operators
+// each record under their own name.
+void TestHistory::companionWrites() {
+    CHART_FETCH_KIND(kind);
+    ChartFixture f(kind);
+    AddCashAndBanks(f);
+    f.db().execute(QStringLiteral("INSERT INTO TA_CCOSTO (CODIGO, DESCRIPCION) VALUES ('ADMN', "
+                                  "'Administración'), ('PROD', 'Producción')"));
+    f.db().execute(QStringLiteral("INSERT INTO MA_CUENTASCCOSTO (CODIGO, CCOSTO, PORCENTAJE) "
+                                  "VALUES ('110101', 'ADMN', 100)"));
+    const QString account = QStringLiteral("110101");
+    auto& session = SessionInfo::instance();
+
+    session.user = QStringLiteral("ANA");
+    Distribucion d;
+    QVERIFY(d.Cargar(account));
+    d.Grabar(account, false); // unchanged
+    d.Reducir();
+    QCOMPARE(d.ValidarCCosto(1, QStringLiteral("PROD")), QString());
+    QCOMPARE(d.ValidarPorcentaje(1, QStringLiteral("40")), QString());
+    QCOMPARE(d.ValidarCCosto(2, QStringLiteral("ADMN")), QString());
+    QCOMPARE(d.ValidarPorcentaje(2, QStringLiteral("60")), QString());
+    d.Grabar(account, false);
+    // The same lines entered again in another order are no change.
+    d.Reducir();
+    QCOMPARE(d.ValidarCCosto(1, QStringLiteral("ADMN")), QString());
+    QCOMPARE(d.ValidarPorcentaje(1, QStringLiteral("60,0")), QString());
+    QCOMPARE(d.ValidarCCosto(2, QStringLiteral("PROD")), QString());
+    QCOMPARE(d.ValidarPorcentaje(2, QStringLiteral("40")), QString());
+    d.Grabar(account, false);
+
+    session.user = QStringLiteral("LUIS");
+    d.Grabar(account, true);
+    ManualCuenta m;
+    QVERIFY(m.Buscar(account));
+    m.Grabar(QStringLiteral("Cobros\nen efectivo"), QString());
+    m.Grabar(QStringLiteral("Cobros\nen efectivo"), QString()); // unchanged
+
+    QCOMPARE(Entries(f), (QStringList{
+                             "110101|DISTRIBUCION GRABADA||ADMN=100|ADMN=60; PROD=40",
+                             "110101|DISTRIBUCION ELIMINADA||ADMN=60; PROD=40|",
+                             "110101|MANUAL MODIFICADO|MANUAL||Cobros\r\nen efectivo",
+                         }));
+    QStringList who;
+    f.db().forEachRow(QStringLiteral("SELECT USUARIO, PANTALLA FROM MA_CUENTAS_HISTORIAL ORDER "
+                                     "BY ID"),
+                      {}, [&](const Connection::Row& r) { who << r.text(0) + u'/' + r.text(1); });
+    QCOMPARE(who,
+             (QStringList{"ANA/CostCentreScreen", "LUIS/CostCentreScreen", "LUIS/ManualScreen"}));
+}
+
+// The recorder a batch writer uses: its own program and the database user,
+// entries only when committed, each connection's entries its own; read back
+// newest first, by account and by day.
+void TestHistory::batchRecorderAndReading() {
+    CHART_FETCH_KIND(kind);
+    ChartFixture f(kind);
+    Connection& db = f.db();
+    const QVariantMap before{{QStringLiteral("CODIGO"), QStringLiteral("1")},
+                             {QStringLiteral("DESCRIPCION"), QStringLiteral("ACTIVO")},
+                             {QStringLiteral("TITULO"), 1},
+                             {QStringLiteral("FECHAHORA_MODIFICACION"), QStringLiteral("x")}};
+    QVariantMap after = before;
+    after[QStringLiteral("DESCRIPCION")] = QStringLiteral("ACTIVOS");
+    after[QStringLiteral("FECHAHORA_MODIFICACION")] = QStringLiteral("y");
+    {
+        Transaction t(db);
+        HistoryBatch batch(db);
+        batch.accountWritten(QStringLiteral("1"), {}, before);
+        batch.accountWritten(QStringLiteral("1"), before, before); // stamps only: nothing
+        batch.accountWritten(QStringLiteral("1"), before, after);
+        batch.write();
+        t.commit();
+    }
+    {
+        Transaction t(db); // rolled back: nothing
+        HistoryBatch batch(db);
+        batch.accountWritten(QStringLiteral("2"), {}, before);
+        batch.write();
+    }
+    {
+        HistoryBatch batch(db); // never written: nothing
+        batch.accountWritten(QStringLiteral("3"), {}, before);
+    }
+    // SQLite takes one writer at a time: there the second one writes after.
+    auto other = Connection::open(db.values());
+    {
+        Transaction first(db);
+        History(db, QStringLiteral("ANA"), QStringLiteral("kt410"), QStringLiteral("S"))
+            .record({QStringLiteral("11"), History::Modified, QStringLiteral("C"), "a", "b"});
+        if (kind == TestDb::Kind::Postgres)
+            History(*other, QStringLiteral("LUIS"), QStringLiteral("kt410"), QStringLiteral("S"))
+                .record({QStringLiteral("11"), History::Modified, QStringLiteral("C"), "b", "c"});
+        first.commit();
+    }
+    if (kind == TestDb::Kind::Sqlite)
+        History(*other, QStringLiteral("LUIS"), QStringLiteral("kt410"), QStringLiteral("S"))
+            .record({QStringLiteral("11"), History::Modified, QStringLiteral("C"), "b", "c"});
+
+    QCOMPARE(History::rowText(before), QStringLiteral("CODIGO=1; DESCRIPCION=ACTIVO; TITULO=1"));
+    QCOMPARE(Entries(f),
+             (QStringList{"1|CUENTA CREADA|||…", "1|CUENTA MODIFICADA|DESCRIPCION|ACTIVO|ACTIVOS",
+                          "11|CUENTA MODIFICADA|C|a|b", "11|CUENTA MODIFICADA|C|b|c"}));
+    const QString dbUser = db.values().user.isEmpty() ? History::systemUser() : db.values().user;
+    QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM MA_CUENTAS_HISTORIAL WHERE "
+                                      "PROGRAMA = 'kt410-admin' AND PANTALLA = 'import' AND "
+                                      "USUARIO = ?"),
+                       {dbUser})
+                 .toInt(),
+             2);
+
+    const QList<QVariantList> all = History::read(db, QString());
+    QCOMPARE(all.size(), 4);
+    QVERIFY(all[0][0].toDateTime().isValid());
+    QVERIFY(all[0][0].toDateTime() >= all[3][0].toDateTime());
+    const QList<QVariantList> one = History::read(db, QStringLiteral(" 1 "));
+    QCOMPARE(one.size(), 2);
+    QCOMPARE(one[0][5].toString(), History::Modified); // newest first
+    QCOMPARE(one[0][1].toString(), dbUser);
+    QCOMPARE(one[0][2].toString(), QStringLiteral("kt410-admin"));
+    const QDate today = all[0][0].toDateTime().date();
+    QCOMPARE(History::read(db, QString(), today, today).size(), 4);
+    QCOMPARE(History::read(db, QString(), today.addDays(1)).size(), 0);
+    QCOMPARE(History::read(db, QString(), {}, today.addDays(-1)).size(), 0);
+
+    {
+        // Many at once: written a few hundred per statement, all of them.
+        Transaction t(db);
+        HistoryBatch batch(db, QStringLiteral("masivo"));
+        for (int n = 0; n < 300; ++n)
+            batch.accountWritten(QStringLiteral("9%1").arg(n), {}, before);
+        batch.write();
+        t.commit();
+    }
+    QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM MA_CUENTAS_HISTORIAL WHERE "
+                                      "PANTALLA = 'masivo'"))
+                 .toInt(),
+             300);
+}
+
+// Ctrl+H on the chart screen shows the history of the account on display.
+void TestHistory::shownFromTheChartScreen() {
+    ChartFixture f;
+    AddCashAndBanks(f);
+    f.db().execute(QStringLiteral("UPDATE MA_CUENTAS SET dv = ? WHERE CODIGO = '110102'"),
+                   {SystemParams::instance().CheckDigit(QStringLiteral("110102"))});
+    ChartScreen& s = f.open();
+    TypeCode(s, QStringLiteral("110102"));
+    TypeName(s, QStringLiteral("BANCOS DEL PAIS"));
+    Command(s, "GRABAR");
+    TypeCode(s, QStringLiteral("110102"));
+    f.dialogs().clear();
+    QTest::keyClick(s.txtFields[0], Qt::Key_H, Qt::ControlModifier);
+    const auto calls = f.dialogs().calls;
+    QCOMPARE(calls.size(), 1);
+    QCOMPARE(calls[0].kind, QStringLiteral("sheet"));
+    QCOMPARE(calls[0].sheet.title, QStringLiteral("Historial de la cuenta 110102"));
+    QCOMPARE(calls[0].sheet.rows.size(), 1);
+    QVERIFY(QDateTime::fromString(calls[0].sheet.rows[0][0].toString(),
+                                  QStringLiteral("dd/MM/yyyy HH:mm:ss"))
+                .isValid());
+    QCOMPARE(calls[0].sheet.rows[0].mid(1),
+             (QVariantList{History::systemUser(), "kt410", "ChartScreen", "CUENTA MODIFICADA",
+                           "DESCRIPCION", "BANCOS", "BANCOS DEL PAIS"}));
+}
+
+QTEST_MAIN(TestHistory)
+#include "test_history.moc"
