@@ -46,7 +46,8 @@ export LC_ALL=C.UTF-8 LANG=es_AR.UTF-8 QT_QPA_PLATFORMTHEME='' QT_STYLE_OVERRIDE
 # wait_window TITLE: the id of the window of that title, once it is shown.
 wait_window() {
     local id=""
-    for _ in $(seq 1 100); do
+    # Up to a minute: the first start creates the demo database, slow on a busy machine.
+    for _ in $(seq 1 600); do
         id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | tail -n 1 || true)
         [ -n "$id" ] && break
         sleep 0.1
