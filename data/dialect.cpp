@@ -77,11 +77,18 @@ public:
     QString codeOrderDescending(const QString& expr) const override {
         return QStringLiteral("%1 USING ~>~").arg(expr);
     }
+    QString serverNowAtClientOffset() const override {
+        return QStringLiteral(
+            "(CURRENT_TIMESTAMP AT TIME ZONE make_interval(secs => CAST(? AS DOUBLE PRECISION)))");
+    }
 };
 
 class SqlServerDialect : public Dialect {
 public:
     DbKind kind() const override { return DbKind::SqlServer; }
+    QString serverNowAtClientOffset() const override {
+        return QStringLiteral("DATEADD(SECOND, CAST(? AS INT), SYSUTCDATETIME())");
+    }
     QString selectFirst(int n, const QString& body) const override {
         return QStringLiteral("SELECT TOP %1 %2").arg(n).arg(body);
     }

@@ -65,6 +65,13 @@ public:
     virtual std::vector<Bound> lockRow(const QString& table, const QString& keyColumn,
                                        const QString& key, int waitMs) const = 0;
 
+    // The server's current time as the client's wall clock reads it (so it
+    // agrees with the stamps the program writes from the client's clock,
+    // whatever zone the server runs in), taking one parameter: the client's
+    // offset from UTC in seconds. Empty where the kind has no server clock:
+    // the client's time is bound instead.
+    virtual QString serverNowAtClientOffset() const { return {}; }
+
     // LTRIM(RTRIM(expr)): how codes are compared on every kind.
     QString trim(const QString& expr) const { return QStringLiteral("LTRIM(RTRIM(%1))").arg(expr); }
 

@@ -106,17 +106,18 @@ void History::record(const QList<HistoryEntry>& entries) const {
 }
 
 void History::insert(const QList<HistoryEntry>& entries) const {
-    const bool clientClock = connection_.kind() == DbKind::Sqlite;
-    const QString row =
-        QStringLiteral("(%1, ?, ?, ?, ?, ?, ?, ?, ?)")
-            .arg(clientClock ? QStringLiteral("?") : QStringLiteral("CURRENT_TIMESTAMP"));
+    // The server's clock where the kind has one, read on the client's wall
+    // clock as every other stamp is; else the client's own time.
+    const QString serverNow = connection_.dialect().serverNowAtClientOffset();
+    const QString row = QStringLiteral("(%1, ?, ?, ?, ?, ?, ?, ?, ?)")
+                            .arg(serverNow.isEmpty() ? QStringLiteral("?") : serverNow);
     QStringList rows;
     QVariantList binds;
     const QDateTime now = QDateTime::currentDateTime();
+    const QVariant clock = serverNow.isEmpty() ? QVariant(now) : QVariant(now.offsetFromUtc());
     for (const HistoryEntry& e : entries) {
         rows << row;
-        if (clientClock)
-            binds << now;
+        binds << clock;
         binds << user_ << program_ << screen_ << e.account.trimmed() << e.what << e.column
               << e.before << e.after;
     }

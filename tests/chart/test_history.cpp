@@ -153,13 +153,18 @@ void TestHistory::chartWrites() {
     }
     // Joined, so that a failure shows the entries.
     QCOMPARE(Entries(f, name).join(u'\n'), entries.join(u'\n'));
-    if (!entries.isEmpty())
+    if (!entries.isEmpty()) {
+        // Stamped on the operator's clock, whatever zone the server runs in.
+        const QDateTime stamp = History::read(f.db(), {}, {}, {}).first().first().toDateTime();
+        QVERIFY2(qAbs(stamp.secsTo(QDateTime::currentDateTime())) < 600,
+                 qPrintable(stamp.toString(Qt::ISODate)));
         QCOMPARE(f.db()
                      .scalar(QStringLiteral("SELECT COUNT(*) FROM MA_CUENTAS_HISTORIAL WHERE "
                                             "USUARIO = 'ANA' AND PROGRAMA = 'kt410' AND "
                                             "PANTALLA = 'ChartScreen'"))
                      .toInt(),
                  entries.size());
+    }
 }
 
 // Distributions and manuals, written by their own classes; two operators
