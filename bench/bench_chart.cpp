@@ -96,18 +96,6 @@ double Median(std::vector<double> v) {
 
 // ---- databases ----
 
-// The server KT410_TEST_PG names, or nothing.
-bool PostgresServer(ConnectionValues& server) {
-    const QString named = qEnvironmentVariable("KT410_TEST_PG").trimmed();
-    const QStringList parts = named.split(u':');
-    if (named.isEmpty() || parts.size() < 3)
-        return false;
-    server.server = QStringLiteral("pg:%1:%2").arg(parts.at(0), parts.at(1));
-    server.user = parts.at(2);
-    server.password = parts.mid(3).join(u':');
-    return true;
-}
-
 ConnectionValues Values(const QString& kind, const QString& database) {
     ConnectionValues values;
     if (kind == QLatin1String("pg"))

@@ -22,6 +22,7 @@
 #include "connection.h"
 #include "csvwriter.h"
 #include "dbadmin.h"
+#include "history.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -37,17 +38,6 @@
 namespace {
 
 constexpr std::array<int, 6> kWidths = {1, 1, 2, 2, 2, 2};
-
-bool PostgresServer(ConnectionValues& server) {
-    const QString named = qEnvironmentVariable("KT410_TEST_PG").trimmed();
-    const QStringList parts = named.split(u':');
-    if (named.isEmpty() || parts.size() < 3)
-        return false;
-    server.server = QStringLiteral("pg:%1:%2").arg(parts.at(0), parts.at(1));
-    server.user = parts.at(2);
-    server.password = parts.mid(3).join(u':');
-    return true;
-}
 
 // A fresh company with the structure and no account.
 class Company {
@@ -104,7 +94,7 @@ double timed(const std::function<void()>& fn) {
 bool report(const char* what, const char* kind, double figure, double floor, double limit) {
     const double ratio = floor > 0 ? figure / floor : 0;
     const bool met = ratio <= limit;
-    std::printf("%-8s %-10s %9.1f ms  floor %9.1f ms  ratio %5.2f  limit %.0fx  %s\n", what, kind,
+    std::printf("%-8s %-10s %9.1f ms  floor %9.1f ms  ratio %5.2f  limit %.1fx  %s\n", what, kind,
                 figure, floor, ratio, limit, met ? "met" : "NOT MET");
     std::fflush(stdout);
     return met;
@@ -152,7 +142,7 @@ int main(int argc, char** argv) {
         kinds.push_back(true);
     for (bool pg : kinds) {
         const char* kind = pg ? "PostgreSQL" : "SQLite";
-        std::vector<double> bareInsert, import, bareRead, exportTimes;
+        std::vector<double> bareInsert, import, importBare, bareRead, exportTimes;
         for (int round = 0; round < runs; ++round) {
             {
                 Company floor(pg, folder);
@@ -197,8 +187,16 @@ int main(int argc, char** argv) {
                     std::printf("export differs from the file\n");
             }));
         }
+        {
+            // The same import with the history switched off.
+            Company bare(pg, folder);
+            History::setEnabled(false);
+            importBare.push_back(timed([&] { ChartFile::Import(*bare.db, file, {}); }));
+            History::setEnabled(true);
+        }
     }
     allMet = report("import", kind, median(import), median(bareInsert), 3) && allMet;
+    allMet = report("history", kind, median(import), median(importBare), 1.5) && allMet;
     allMet = report("export", kind, median(exportTimes), median(bareRead), 2) && allMet;
 }
 std::printf("%s\n", allMet ? "all goals met" : "SOME GOALS NOT MET");

@@ -7,9 +7,22 @@
 
 #include <QFile>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <functional>
 #include <vector>
+
+// The PostgreSQL server KT410_TEST_PG names ("HOST:PORT:USER:PASSWORD"), or nothing.
+inline bool PostgresServer(ConnectionValues& server) {
+    const QString named = qEnvironmentVariable("KT410_TEST_PG").trimmed();
+    const QStringList parts = named.split(u':');
+    if (named.isEmpty() || parts.size() < 3)
+        return false;
+    server.server = QStringLiteral("pg:%1:%2").arg(parts.at(0), parts.at(1));
+    server.user = parts.at(2);
+    server.password = parts.mid(3).join(u':');
+    return true;
+}
 
 // The process's own peak resident memory (VmHWM), in kB: getrusage's figure
 // would start from the parent's size at the fork.
