@@ -63,12 +63,23 @@ QString CsvWriter::line(const QVariantList& values) {
 }
 
 QByteArray CsvWriter::document(const QStringList& header, const QList<QVariantList>& rows) {
-    QString text;
+    QStringList lines;
+    lines.reserve(rows.size());
+    for (const QVariantList& row : rows)
+        lines << line(row);
+    return documentOfLines(header, lines);
+}
+
+QByteArray CsvWriter::documentOfLines(const QStringList& header, const QStringList& lines) {
     QVariantList names;
     for (const QString& name : header)
         names << name;
-    text += line(names) + QStringLiteral("\r\n");
-    for (const QVariantList& row : rows)
-        text += line(row) + QStringLiteral("\r\n");
+    QString text = line(names) + QStringLiteral("\r\n");
+    qsizetype size = text.size();
+    for (const QString& l : lines)
+        size += l.size() + 2;
+    text.reserve(size);
+    for (const QString& l : lines)
+        text += l + QStringLiteral("\r\n");
     return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
 }

@@ -22,4 +22,6 @@ public:
     static QString line(const QVariantList& values);
     // The whole file: the byte-order mark, the header line and one line per row.
     static QByteArray document(const QStringList& header, const QList<QVariantList>& rows);
+    // The same from lines already made with line(), in their order.
+    static QByteArray documentOfLines(const QStringList& header, const QStringList& lines);
 };

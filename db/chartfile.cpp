@@ -71,41 +71,45 @@ QStringList Header() {
 
 QByteArray Export(Connection& db) {
     const CompanyRules rules = CompanyRules::Read(db);
-    QList<QVariantList> rows;
-    std::vector<QString> codes;
-    db.forEachRow(QStringLiteral("SELECT CODIGO, DESCRIPCION, TITULO, dv, AJUSTE, INDICE, BLOQUEO, "
-                                 "PideVencimiento, Bienes, LIBRO_IVA_COMPRAS, LIBRO_IVA_VENTAS, "
-                                 "Dada_De_Baja FROM MA_CUENTAS"),
-                  {}, [&](const Connection::Row& r) {
-                      const QString code = r.text(0).trimmed();
-                      codes.push_back(code);
-                      const bool title = r.value(2).toInt() != 0;
-                      const int index = r.value(5).toInt();
-                      const bool adjustable = r.value(4).toInt() != 0;
-                      rows.append(QVariantList{
-                          code, FormatCode(code, rules.structure), r.text(1),
-                          title ? QStringLiteral("Título") : QStringLiteral("Imputable"),
-                          r.value(3).toInt(), adjustable,
-                          adjustable && index >= 1 && index <= 4 ? rules.indexNames.value(index - 1)
-                                                                 : QString(),
-                          r.value(6).toInt() != 0, r.value(7).toInt() != 0, r.value(8).toInt() != 0,
-                          vatBook(r.value(9).toInt() != 0, r.value(10).toInt() != 0),
-                          r.value(11).toInt() != 0});
-                  });
+    // Each row becomes its line of text as it is read: a chart of a million
+    // accounts holds one string per account, not a value per field.
+    std::vector<std::pair<QString, QString>> lines; // code, line
+    const QString yes = CsvWriter::field(true), no = CsvWriter::field(false);
+    const auto flag = [&](const QVariant& v) { return v.toInt() != 0 ? yes : no; };
+    db.forEachRow(
+        QStringLiteral("SELECT CODIGO, DESCRIPCION, TITULO, dv, AJUSTE, INDICE, BLOQUEO, "
+                       "PideVencimiento, Bienes, LIBRO_IVA_COMPRAS, LIBRO_IVA_VENTAS, "
+                       "Dada_De_Baja FROM MA_CUENTAS"),
+        {}, [&](const Connection::Row& r) {
+            const QString code = r.text(0).trimmed();
+            const bool title = r.value(2).toInt() != 0;
+            const int index = r.value(5).toInt();
+            const bool adjustable = r.value(4).toInt() != 0;
+            QString line;
+            line.reserve(96);
+            line += CsvWriter::field(code) + u';' +
+                    CsvWriter::field(FormatCode(code, rules.structure)) + u';' +
+                    CsvWriter::field(r.text(1)) + u';' +
+                    (title ? QStringLiteral("Título") : QStringLiteral("Imputable")) + u';' +
+                    QString::number(r.value(3).toInt()) + u';' + (adjustable ? yes : no) + u';';
+            if (adjustable && index >= 1 && index <= 4)
+                line += CsvWriter::field(rules.indexNames.value(index - 1));
+            line += u';' + flag(r.value(6)) + u';' + flag(r.value(7)) + u';' + flag(r.value(8)) +
+                    u';' +
+                    CsvWriter::field(vatBook(r.value(9).toInt() != 0, r.value(10).toInt() != 0)) +
+                    u';' + flag(r.value(11));
+            lines.emplace_back(code, std::move(line));
+        });
     // Code order is the order of the codes' characters, on every kind; rows
     // usually come in it already.
-    if (!std::is_sorted(codes.begin(), codes.end())) {
-        std::vector<int> order(codes.size());
-        std::iota(order.begin(), order.end(), 0);
-        std::stable_sort(order.begin(), order.end(),
-                         [&](int a, int b) { return codes[size_t(a)] < codes[size_t(b)]; });
-        QList<QVariantList> sorted;
-        sorted.reserve(rows.size());
-        for (int i : order)
-            sorted.append(std::move(rows[i]));
-        rows = std::move(sorted);
-    }
-    return CsvWriter::document(Header(), rows);
+    const auto byCode = [](const auto& a, const auto& b) { return a.first < b.first; };
+    if (!std::is_sorted(lines.begin(), lines.end(), byCode))
+        std::stable_sort(lines.begin(), lines.end(), byCode);
+    QStringList text;
+    text.reserve(qsizetype(lines.size()));
+    for (auto& l : lines)
+        text << std::move(l.second);
+    return CsvWriter::documentOfLines(Header(), text);
 }
 
 CompanyRules CompanyRules::Read(Connection& db) {
