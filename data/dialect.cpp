@@ -77,6 +77,7 @@ public:
     QString codeOrderDescending(const QString& expr) const override {
         return QStringLiteral("%1 USING ~>~").arg(expr);
     }
+    QString forUpdate() const override { return QStringLiteral(" FOR UPDATE"); }
     QString serverNowAtClientOffset() const override {
         return QStringLiteral(
             "(CURRENT_TIMESTAMP AT TIME ZONE make_interval(secs => CAST(? AS DOUBLE PRECISION)))");

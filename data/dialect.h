@@ -65,6 +65,10 @@ public:
     virtual std::vector<Bound> lockRow(const QString& table, const QString& keyColumn,
                                        const QString& key, int waitMs) const = 0;
 
+    // What a SELECT ends with to hold the rows it reads until the transaction
+    // ends (empty where the kind has no such clause).
+    virtual QString forUpdate() const { return {}; }
+
     // The server's current time as the client's wall clock reads it (so it
     // agrees with the stamps the program writes from the client's clock,
     // whatever zone the server runs in), taking one parameter: the client's

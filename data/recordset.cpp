@@ -293,11 +293,9 @@ struct RecordSet::Impl {
         for (int i : compared)
             names << dialect().name(columns[i].info.name);
         QVariantList binds;
-        QString select = QStringLiteral("SELECT %1 FROM %2 WHERE %3")
-                             .arg(names.join(QStringLiteral(", ")), dialect().name(table),
-                                  whereOf(keys, rows[pos], binds));
-        if (kind() == DbKind::Postgres)
-            select += QStringLiteral(" FOR UPDATE");
+        const QString select = QStringLiteral("SELECT %1 FROM %2 WHERE %3%4")
+                                   .arg(names.join(QStringLiteral(", ")), dialect().name(table),
+                                        whereOf(keys, rows[pos], binds), dialect().forUpdate());
         connection->begin();
         try {
             bool same = false;
