@@ -53,16 +53,17 @@ public:
     }
 };
 
-// The pattern operators (~<~ and kin) compare bytes in any collation; the
-// schema's text_pattern_ops index on the trimmed code serves them.
+// Codes compare byte by byte in the "C" collation whatever the database's
+// own; the schema's index on the trimmed code in that collation serves both
+// the comparisons and the order, so a branch comes in index order, unsorted.
 class PostgresDialect : public StandardDialect {
 public:
     DbKind kind() const override { return DbKind::Postgres; }
     QString codeCompare(const QString& expr, const QString& op) const override {
-        return QStringLiteral("%1 ~%2~ ?").arg(expr, op);
+        return QStringLiteral("%1 COLLATE \"C\" %2 ?").arg(expr, op);
     }
     QString codeOrder(const QString& expr) const override {
-        return QStringLiteral("%1 USING ~<~").arg(expr);
+        return QStringLiteral("%1 COLLATE \"C\"").arg(expr);
     }
     // The wait is this transaction's only; NO KEY UPDATE leaves rows that
     // refer to the locked one free to be inserted meanwhile.
@@ -75,7 +76,7 @@ public:
                  {key}}};
     }
     QString codeOrderDescending(const QString& expr) const override {
-        return QStringLiteral("%1 USING ~>~").arg(expr);
+        return QStringLiteral("%1 COLLATE \"C\" DESC").arg(expr);
     }
     QString forUpdate() const override { return QStringLiteral(" FOR UPDATE"); }
     QString serverNowAtClientOffset() const override {

@@ -144,6 +144,22 @@ QStringList Upgrade(Connection& connection) {
                 connection.execute(statement);
         added << table;
     }
+    // Indexes a later schema added to a table the database already had.
+    if (connection.kind() == DbKind::Postgres) {
+        for (const QString& index : {QStringLiteral("IX_MA_CUENTAS_CODIGO_ORDEN")}) {
+            if (connection
+                    .scalar(QStringLiteral("SELECT COUNT(*) FROM pg_indexes WHERE "
+                                           "LOWER(indexname) = LOWER(?)"),
+                            {index})
+                    .toLongLong() > 0)
+                continue;
+            const QRegularExpression names(QStringLiteral("\\b%1\\b").arg(index));
+            for (const QString& statement : statements)
+                if (names.match(statement).hasMatch())
+                    connection.execute(statement);
+            added << QStringLiteral("el índice %1").arg(index);
+        }
+    }
     transaction.commit();
     return added;
 }

@@ -28,8 +28,9 @@ void CreateDefaultDatabase(const QString& path);
 // account tables, and a code structure whose first level has digits.
 QString MissingPieces(Connection& connection);
 // Adds to a database made by an earlier kt410 the tables it lacks (the
-// account history), as the schema makes them, in one transaction. Answers
-// the tables added: none when it had them all, so running it again is safe.
+// account history) and the indexes (the codes' order on PostgreSQL), as the
+// schema makes them, in one transaction. Answers what it added: nothing when
+// it had it all, so running it again is safe.
 QStringList Upgrade(Connection& connection);
 // Whether the database already holds tables or views of its own.
 bool HasTables(Connection& connection);

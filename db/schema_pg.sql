@@ -33,8 +33,9 @@ CREATE TABLE MA_CUENTAS (
     Manual_Haber TEXT
 );
 CREATE INDEX IX_MA_CUENTAS_CODIGO_TRIM ON MA_CUENTAS (LTRIM(RTRIM(CODIGO)));
--- Prefix searches (accounts below a code) on a database of any collation.
-CREATE INDEX IX_MA_CUENTAS_CODIGO_PREFIX ON MA_CUENTAS (LTRIM(RTRIM(CODIGO)) text_pattern_ops);
+-- Codes in their order, byte by byte, on a database of any collation: the
+-- tree's branches and the steps from one account to the next.
+CREATE INDEX IX_MA_CUENTAS_CODIGO_ORDEN ON MA_CUENTAS ((LTRIM(RTRIM(CODIGO))) COLLATE "C");
 
 -- Reference tables behind the coded boxes of the additional data.
 CREATE TABLE TA_ESTADOS (

@@ -415,7 +415,7 @@ void ManualScreen::ChkRama_Click() {
         if (ChkRama->isChecked())
             TreeV->expandAllNodes();
         else
-            TreeV->collapseAll();
+            TreeV->collapseAllNodes();
     });
 }
 

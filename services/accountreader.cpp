@@ -162,10 +162,14 @@ QString AccountReader::below(const QString& code, QVariantList& binds) const {
     return condition;
 }
 
+QString AccountReader::branchStatement(const QString& code, QVariantList& binds) const {
+    return QStringLiteral("SELECT ") + ordered({below(code, binds)});
+}
+
 void AccountReader::branch(const QString& code, AccountNodes& nodes, int top) {
     QVariantList binds;
-    const QString condition = below(code, binds);
-    appendNested(db_, QStringLiteral("SELECT ") + ordered({condition}), binds, nodes, {top});
+    const QString sql = branchStatement(code, binds);
+    appendNested(db_, sql, binds, nodes, {top});
 }
 
 bool AccountReader::anyBelow(const QString& code) {

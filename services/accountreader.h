@@ -53,6 +53,8 @@ public:
 
     // Appends the branch below code, nested under node top.
     void branch(const QString& code, AccountNodes& nodes, int top);
+    // The statement branch() reads, its values added to binds.
+    QString branchStatement(const QString& code, QVariantList& binds) const;
 
     // Whether any account lies below code (a longer code beginning with it).
     bool anyBelow(const QString& code);

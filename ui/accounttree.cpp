@@ -141,6 +141,15 @@ public:
             unread_[index.internalId()] = kUnread;
     }
 
+    // Every node closed at once: the view drops what it kept of the open
+    // nodes in one go instead of one node at a time. A failed branch is read
+    // again when next opened.
+    void closeAll() {
+        beginResetModel();
+        std::replace(unread_.begin(), unread_.end(), char(kFailed), char(kUnread));
+        endResetModel();
+    }
+
     void readAll() {
         // Only top nodes are left unread, and a branch read leaves nothing below unread.
         for (int i = 0; i < size(); ++i)
@@ -165,6 +174,15 @@ public:
     int columnCount(const QModelIndex&) const override { return 1; }
     bool hasChildren(const QModelIndex& parent) const override {
         return rowCount(parent) > 0 || (parent.isValid() && unread_[parent.internalId()] != kRead);
+    }
+    // A node known to have no children says so: the view then keeps nothing
+    // for it when every node is opened.
+    Qt::ItemFlags flags(const QModelIndex& index) const override {
+        Qt::ItemFlags flags = QAbstractItemModel::flags(index);
+        if (index.isValid() && childCount_[slotOf(index)] == 0 &&
+            unread_[index.internalId()] == kRead)
+            flags |= Qt::ItemNeverHasChildren;
+        return flags;
     }
     bool canFetchMore(const QModelIndex& parent) const override {
         return parent.isValid() && unread_[parent.internalId()] == kUnread;
@@ -206,15 +224,18 @@ private:
                 nodes_.setParent(i, top);
             ++childCount_[size_t(nodes_.parent(i) + 1)];
         }
-        // Each parent's children take one slice of the list, in the order they come.
-        std::vector<int> placed(size_t(n) + 1, 0);
+        // Each parent's children take one slice of the list, in the order
+        // they come. The parents are top and the new nodes: counted apart,
+        // a branch read costs its own size, not the tree's.
+        std::vector<int> placed(size_t(n - from) + 1, 0);
         for (int i = from; i < n; ++i) {
-            const size_t slot = size_t(nodes_.parent(i) + 1);
+            const int p = nodes_.parent(i);
+            const size_t slot = size_t(p + 1);
             if (childStart_[slot] < 0) {
                 childStart_[slot] = int(childList_.size());
                 childList_.resize(childList_.size() + size_t(childCount_[slot]));
             }
-            row_[size_t(i)] = placed[slot]++;
+            row_[size_t(i)] = placed[p == top ? 0 : size_t(p - from) + 1]++;
             childList_[size_t(childStart_[slot] + row_[size_t(i)])] = i;
         }
     }
@@ -283,6 +304,19 @@ QModelIndex AccountTree::indexOfKey(const QString& key) {
 void AccountTree::expandAllNodes() {
     model_->readAll();
     expandAll();
+}
+
+void AccountTree::collapseAllNodes() {
+    const QString current = keyAt(currentIndex());
+    model_->closeAll();
+    if (current.isEmpty())
+        return;
+    // The current node stays current, inside its closed branch: moving to it
+    // must not open the branch again.
+    const bool scrolls = hasAutoScroll();
+    setAutoScroll(false);
+    setCurrentIndex(model_->indexOfNode(model_->nodeOfKey(current)));
+    setAutoScroll(scrolls);
 }
 
 void AccountTree::keyPressEvent(QKeyEvent* e) {

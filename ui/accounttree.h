@@ -84,6 +84,8 @@ public:
     QModelIndex indexOfKey(const QString& key);
     // Reads every unread branch, then opens every node.
     void expandAllNodes();
+    // Closes every node; the current node stays current.
+    void collapseAllNodes();
     // On (the default), every key goes out as keyTyped and the tree itself
     // ignores it; off, the tree browses with the keys as any tree does.
     void setPassKeys(bool pass) { passKeys_ = pass; }

@@ -120,7 +120,8 @@ private slots:
         DbAdmin::DropDatabase(server, name);
     }
 
-    // upgrade adds the history to a database made without it, and a second
+    // upgrade adds the history (and on PostgreSQL the codes' order index) to a
+    // database made without them, and a second
     // run changes nothing; historial writes what was recorded as CSV.
     void upgradeAndHistory_data() {
         QTest::addColumn<TestDb::Kind>("kind");
@@ -134,6 +135,8 @@ private slots:
         auto db = TestDb::create(kind, false);
         const ConnectionValues v = db->values();
         db->execute(QStringLiteral("DROP TABLE MA_CUENTAS_HISTORIAL"));
+        if (kind == TestDb::Kind::Postgres)
+            db->execute(QStringLiteral("DROP INDEX IX_MA_CUENTAS_CODIGO_ORDEN"));
         const QStringList target = kind == TestDb::Kind::Sqlite
                                        ? QStringList{"sqlite:" + v.database}
                                        : QStringList{pgServer(v), v.database, v.user};
@@ -141,6 +144,9 @@ private slots:
         QCOMPARE(result.code, 0);
         QVERIFY2(result.out.contains(QStringLiteral("se agregó MA_CUENTAS_HISTORIAL")),
                  qPrintable(result.out));
+        if (kind == TestDb::Kind::Postgres)
+            QVERIFY2(result.out.contains(QStringLiteral("el índice IX_MA_CUENTAS_CODIGO_ORDEN")),
+                     qPrintable(result.out));
         result = run(QStringList{"upgrade"} + target, v.password);
         QCOMPARE(result.code, 0);
         QVERIFY2(result.out.contains(QStringLiteral("ya estaba al día")), qPrintable(result.out));

@@ -44,6 +44,8 @@ private slots:
     void branchesMakeTheWholeTree();
     void treeReadsBranchesWhenOpened();
     void failedBranchIsReportedAndReadLater();
+    void openingAndClosingKeepTheTree_data() { stepsThroughTheChart_data(); }
+    void openingAndClosingKeepTheTree();
     void stepsThroughTheChart_data();
     void stepsThroughTheChart();
     void searchMatches_data();
@@ -259,6 +261,74 @@ void TestAccountReader::failedBranchIsReportedAndReadLater() {
     tree.collapse(one);
     tree.expand(one);
     QCOMPARE(tree.model()->rowCount(one), AccountReader::kWholeChart + 1);
+}
+
+// The rows the tree shows, top to bottom, each indented by its depth.
+static QStringList shownRows(const AccountTree& tree) {
+    QStringList rows;
+    for (QModelIndex i = tree.model()->index(0, 0); i.isValid(); i = tree.indexBelow(i)) {
+        int depth = 0;
+        for (QModelIndex p = i.parent(); p.isValid(); p = p.parent())
+            ++depth;
+        rows << QString(depth, u' ') + i.data().toString();
+    }
+    return rows;
+}
+
+// Read by branches, the tree opened node by node, all at once, closed all at
+// once and opened again shows the nodes, order and texts of the whole chart;
+// the view is told which nodes are leaves.
+void TestAccountReader::openingAndClosingKeepTheTree() {
+    QFETCH(TestDb::Kind, kind);
+    if (!TestDb::available(kind))
+        QSKIP("no PostgreSQL server named by KT410_TEST_PG");
+    TestDb::attachSession(kind, false);
+    QStringList codes{"1", "2", "201", "20101", "3"};
+    for (int i = 0; i < AccountReader::kWholeChart; ++i)
+        codes << QStringLiteral("1%1").arg(i / 10, 2, 10, QChar('0')) +
+                     (i % 10 ? QStringLiteral("%1").arg(i % 10, 2, 10, QChar('0')) : QString());
+    addAccounts(codes);
+
+    // The whole chart, as one read gives it.
+    AccountTree whole;
+    whole.setAccounts(AccountReader(SessionInfo::instance().Connection()).all(),
+                      [](const QString& code) { return code; });
+    whole.expandAll();
+    const QStringList every = shownRows(whole);
+    QCOMPARE(every.size(), codes.size());
+
+    AccountTree tree;
+    SystemParams::instance().FillAccountTree(tree);
+    tree.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&tree));
+    const QStringList tops = shownRows(tree);
+    QCOMPARE(tops.size(), 3);
+    const QAbstractItemModel* m = tree.model();
+    const QModelIndex one = m->index(0, 0);
+    QVERIFY(!(m->flags(one) & Qt::ItemNeverHasChildren)); // not read yet
+
+    // Node by node: "1", then each of its titles.
+    tree.expand(one);
+    for (int r = 0; r < m->rowCount(one); ++r)
+        tree.expand(m->index(r, 0, one));
+    tree.expand(m->index(1, 0));
+    tree.expand(m->index(0, 0, m->index(1, 0)));
+    QStringList byNode = shownRows(tree);
+    QCOMPARE(byNode.size(), every.size());
+    QCOMPARE(byNode.join(u'\n').remove(QStringLiteral("-")), every.join(u'\n'));
+    const QModelIndex leaf = m->index(0, 0, m->index(0, 0, one));
+    QCOMPARE(tree.keyAt(leaf), QStringLiteral("C10001"));
+    QVERIFY(m->flags(leaf) & Qt::ItemNeverHasChildren);
+    QVERIFY(!(m->flags(m->index(0, 0, one)) & Qt::ItemNeverHasChildren));
+
+    tree.setCurrentIndex(leaf);
+    tree.collapseAllNodes();
+    QCOMPARE(shownRows(tree), tops);
+    QCOMPARE(tree.keyAt(tree.currentIndex()), QStringLiteral("C10001")); // still current, closed
+    tree.expandAllNodes();
+    QCOMPARE(shownRows(tree), byNode);
+    tree.collapseAllNodes();
+    QCOMPARE(shownRows(tree), tops);
 }
 
 QTEST_MAIN(TestAccountReader)
