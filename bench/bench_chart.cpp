@@ -3,43 +3,61 @@
 //
 //   bench_chart [ACCOUNTS ...] [--runs R]
 //
-// For each size (100,000 accounts by default) it builds a chart of exactly
-// that many accounts over the structure 1,1,2,2,2,2 (codes of 10 digits,
-// shown in 14 characters, as the chart screen's code box holds them; levels
-// 1-5 titles, level 6 postable) in a temporary SQLite file and, when
-// KT410_TEST_PG names a server ("HOST:PORT:USER[:PASSWORD]", as the tests
-// take it), in a fresh PostgreSQL database. Then, on each database:
+// For each size (100,000 and 1,000,000 accounts by default) it builds a chart
+// of exactly that many accounts over the structure 1,1,2,2,2,2 (codes of 10
+// digits, shown in 14 characters; levels 1-5 titles, level 6 postable), with
+// the demo company's parameters, views and cost centres, additional-data
+// ranges over the whole chart, additional data and cost-centre lines here and
+// there, in a temporary SQLite file and, when KT410_TEST_PG names a server
+// ("HOST:PORT:USER[:PASSWORD]", as the tests take it), in a fresh PostgreSQL
+// database on it. Then, on each database:
 //
 //  - screen ready: ChartScreen with the tree preference on, from its creation
 //    through its load, show and first processing of events, in a process of
 //    its own, against a bare forward QSqlQuery read of CODIGO, DESCRIPCION in
-//    code order in another process; R rounds, the two interleaved. CPU time of
-//    the process (the machine is shared, wall time is noisy).
+//    code order in another process; R rounds, the two interleaved.
 //  - peak memory at screen ready, against the floor process's peak (Qt, the
 //    driver and a shown tree view, with the same bare read).
+//  - branch open: the first chapter's node opened in the screen's tree until
+//    drawn, against a bare read of the same accounts by the primary key; on
+//    PostgreSQL the branch statement's plan, which must need no sort.
+//  - expand-all and collapse-all of the screen's tree (every branch read and
+//    every node open, then every node closed), each until drawn, against a
+//    bare read of every code and name; the peak memory of the opened tree
+//    against a bare program holding every code and name in one list.
 //  - code validation (Campo_Valida on an existing postable code) against a
-//    bare keyed SELECT; GRABAR of an account whose name changed, with its
+//    bare keyed SELECT; GRABAR of an account whose name changed (every
+//    account falls in an additional-data range with a view), with its
 //    history off, against one bare durable UPDATE; the same GRABAR with its
-//    history against it without; wall time, median of many, interleaved one
-//    by one.
+//    history against it without; wall time, median of many, interleaved.
 //  - a batch writer's 200 new accounts in one transaction (as kt410-admin
-//    import writes them) with their history, against the same without it;
-//    wall time, rounds interleaved.
+//    import writes them) with their history, against the same without it.
 //  - F3 look-up list of the code box and the PLANILLA sheet, from the command
 //    until the list or sheet window is on screen, against a bare forward read
-//    of the same rows; CPU time, R rounds interleaved.
+//    of the same rows; each one's peak memory, in a process of its own,
+//    against a bare program reading the same rows into one list.
+//  - deep-code look-up: F3, the last account of the chart picked, until the
+//    screen shows it, against the bare read of the list's rows and of the
+//    account's row.
 //  - FILTRAR: the find box's search for a part of a name typed without its
-//    accent ("nacion 777" finds the "BANCO NACIÓN" accounts numbered so),
-//    until the filtered tree is on screen, against a bare forward read of
-//    every code and name; CPU time, R rounds interleaved.
+//    accent ("nacion 777"), until the filtered tree is on screen, against a
+//    bare forward read of every code and name.
+//  - kt410r: the printed chart of the whole chart, its time and peak memory.
+//
+// Loads are CPU time (the machine is shared, wall time is noisy): on
+// PostgreSQL the client process's and its server process's together, read
+// before and after from the server process's scheduler figures (the server
+// is local, as the tests' is); the same for every floor. Single operations
+// are wall time, median of many.
 //
 // One line per goal: what, the figure, its floor, the ratio, the limit, and
 // last "met" or "NOT MET". With two or more sizes, growth lines follow: each
 // goal's growth from one size to the next (limited to 1.1 times the growth of
 // the chart), beside the growth of its floor.
 //
-//   bench_chart --child MODE KIND DATABASE ROUNDS   (one measuring process)
+//   bench_chart --child MODE KIND DATABASE CONFIG [ROUNDS]   (one measuring process)
 
+#include "accountreader.h"
 #include "accounttree.h"
 #include "benchsupport.h"
 #include "chartscreen.h"
@@ -61,6 +79,9 @@
 #include <QMap>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QSqlDriver>
+#include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
@@ -86,6 +107,41 @@ double CpuMs() {
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
+// The PostgreSQL server process of this session (0 on SQLite): its CPU time
+// counts with the client's, as the server's work is part of every read.
+qint64 backendPid = 0;
+
+double ServerCpuMs() {
+    if (backendPid == 0)
+        return 0;
+    // The scheduler's figure is in nanoseconds; the tick counts of stat
+    // would round a short read to nothing.
+    QFile stat(QStringLiteral("/proc/%1/schedstat").arg(backendPid));
+    if (!stat.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "  no se puede leer el tiempo del servidor (%s)\n",
+                     qPrintable(stat.fileName()));
+        backendPid = 0;
+        return 0;
+    }
+    return stat.readAll().split(' ').value(0).toDouble() / 1e6;
+}
+
+// CPU time of a load: the client's and, on PostgreSQL, its server process's.
+double LoadMs() {
+    return CpuMs() + ServerCpuMs();
+}
+
+// The process's resident memory now (VmRSS), in kB.
+long ResidentKb() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    return 0;
+}
+
 double Median(std::vector<double> v) {
     if (v.empty())
         return 0;
@@ -106,18 +162,63 @@ ConnectionValues Values(const QString& kind, const QString& database) {
     return values;
 }
 
-// The chart's shape: nine chapters of nine sub-chapters each, and below them
-// the same number g of children at every level, the smallest g that reaches
-// the count. Accounts are made depth first and stop at exactly count.
-int FanOut(int count) {
-    for (int g = 1; g < 99; ++g) {
-        double total = 9 + 81, below = 81;
-        for (int level = 3; level <= 6; ++level)
-            total += (below *= g);
-        if (total >= count)
-            return g;
+// Multi-row INSERTs of rows of binds, many rows to a statement.
+void InsertRows(Connection& db, const QString& head, const std::vector<QVariantList>& rows) {
+    const size_t perStatement = 200;
+    for (size_t start = 0; start < rows.size(); start += perStatement) {
+        const size_t end = std::min(rows.size(), start + perStatement);
+        QString sql = head + QStringLiteral(" VALUES ");
+        QVariantList binds;
+        for (size_t i = start; i < end; ++i) {
+            QStringList marks(rows[i].size(), QStringLiteral("?"));
+            sql += (i == start ? QString() : QStringLiteral(", ")) + u'(' +
+                   marks.join(QStringLiteral(", ")) + u')';
+            binds += rows[i];
+        }
+        db.execute(sql, binds);
     }
-    return 99;
+}
+
+// What a real company holds beside its accounts: additional-data ranges over
+// the whole chart, each with one of the company's views; the additional data
+// of every hundredth postable account and the cost-centre distribution of
+// every fiftieth.
+void GenerateCompanyData(Connection& db, const std::vector<GeneratedAccount>& accounts) {
+    QStringList views, centres;
+    db.forEachRow(QStringLiteral("SELECT DISTINCT NOMBRE FROM TA_VISTAS ORDER BY NOMBRE"), {},
+                  [&](const Connection::Row& r) { views << r.text(0).trimmed(); });
+    db.forEachRow(QStringLiteral("SELECT CODIGO FROM TA_CCOSTO ORDER BY CODIGO"), {},
+                  [&](const Connection::Row& r) { centres << r.text(0).trimmed(); });
+    if (views.size() < 2 || centres.size() < 2)
+        throw DataError(DataError::DatabaseFailure,
+                        QStringLiteral("la empresa no tiene vistas ni centros de costo"));
+    const Dialect& d = db.dialect();
+    InsertRows(db,
+               QStringLiteral("INSERT INTO TA_RANGOS_DATOS_ADIC (%1, %2, Descripcion, Vista, "
+                              "PideVencimiento)")
+                   .arg(d.name(QStringLiteral("CUENTA-DESDE")), d.name(QStringLiteral("CUENTA-HASTA"))),
+               {{QStringLiteral("1"), QStringLiteral("4999999999"), QStringLiteral("DEUDORES"),
+                 views[0], 0},
+                {QStringLiteral("5"), QStringLiteral("9999999999"), QStringLiteral("ACREEDORES"),
+                 views[1], 1}});
+    std::vector<QVariantList> extra, shares;
+    int postable = 0;
+    for (const GeneratedAccount& a : accounts) {
+        if (a.title)
+            continue;
+        if (postable % 100 == 0)
+            extra.push_back({a.code, QStringLiteral("CONTACTO %1").arg(postable),
+                             QStringLiteral("SAN MARTÍN"), QStringLiteral("ROSARIO")});
+        if (postable % 50 == 0) {
+            shares.push_back({a.code, centres[0], 60.0});
+            shares.push_back({a.code, centres[1], 40.0});
+        }
+        ++postable;
+    }
+    InsertRows(db, QStringLiteral("INSERT INTO MA_CUENTASADIC (CODIGO, CONTACTO, CALLE, LOCALIDAD)"),
+               extra);
+    InsertRows(db, QStringLiteral("INSERT INTO MA_CUENTASCCOSTO (CODIGO, CCOSTO, PORCENTAJE)"),
+               shares);
 }
 
 void Generate(Connection& db, int count) {
@@ -143,9 +244,9 @@ void Generate(Connection& db, int count) {
         }
         db.execute(sql, binds);
     }
-    WriteLevelWidths(db, kWidths);
-    db.execute(QStringLiteral("INSERT INTO TA_PARAMETROS (NOMBRE, VALOR) VALUES (?, ?)"),
-               {QStringLiteral("NOMBRE"), QString::fromLatin1(kCompany)});
+    DbAdmin::LoadCompany(db, QString::fromLatin1(kCompany),
+                         {kWidths[0], kWidths[1], kWidths[2], kWidths[3], kWidths[4], kWidths[5]});
+    GenerateCompanyData(db, rows);
     t.commit();
     db.execute(QStringLiteral("ANALYZE"));
     const int stored = db.scalar(QStringLiteral("SELECT COUNT(*) FROM MA_CUENTAS")).toInt();
@@ -163,6 +264,8 @@ void Attach(const QString& kind, const QString& database) {
     session.user = values.user;
     session.password = values.password;
     session.Attach(Connection::open(values));
+    if (kind == QLatin1String("pg"))
+        backendPid = session.Connection().scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong();
 }
 
 QSqlDatabase Bare() {
@@ -195,15 +298,44 @@ int BareRead(const QString& sql, const QVariantList& binds = {}) {
 const QString kTreeRead =
     QStringLiteral("SELECT CODIGO, DESCRIPCION FROM MA_CUENTAS ORDER BY CODIGO");
 
+// The F3 list's read and PLANILLA's, as the screen makes them.
+QString LookupRead() {
+    return QStringLiteral("SELECT CODIGO, DESCRIPCION, Dada_De_Baja FROM MA_CUENTAS WHERE %1 > ? "
+                          "ORDER BY CODIGO")
+        .arg(SessionInfo::instance().Connection().dialect().length(QStringLiteral("CODIGO")));
+}
+const QString kSheetRead = QStringLiteral(
+    "SELECT CODIGO,DV,DESCRIPCION,TITULO,AJUSTE,INDICE,BLOQUEO FROM MA_CUENTAS WHERE "
+    "(DADA_DE_BAJA = 0) ORDER BY CODIGO");
+
+// A statement with its values written in as the driver writes them, for EXPLAIN
+// (a prepared statement cannot be explained).
+QString WithValues(QString sql, const QVariantList& binds) {
+    for (const QVariant& b : binds) {
+        QSqlField field(QString(), b.metaType());
+        field.setValue(b);
+        sql.replace(sql.indexOf(u'?'), 1, Bare().driver()->formatValue(field));
+    }
+    return sql;
+}
+
 // ---- the dialogs the operator would see, timed to the moment they show ----
 
 class BenchDialogs : public Dialogs {
 public:
-    std::function<void()> shown; // a list or sheet is on screen
+    std::function<void()> shown;  // a list or sheet is on screen
+    std::function<void()> picked; // the last row of a list was picked
+    bool pickLast = false;
     int rows = 0;
+    long residentAfter = 0; // kB, once the list or sheet is closed
     QStringList surprises; // messages and error reports (none expected)
 
     MsgAnswer message(const Message& m) override {
+        // After a save in an additional-data range the screen offers the
+        // account's additional data: the operator goes on without them.
+        if (m.text.startsWith(
+                QLatin1String("Esta cuenta esta informada en el rango de cuentas de datos")))
+            return MsgAnswer::No;
         surprises << m.text;
         return DefaultAnswer(m);
     }
@@ -218,7 +350,11 @@ public:
         if (shown)
             shown();
         rows = dialog.visibleRows();
-        return std::nullopt;
+        if (!pickLast)
+            return std::nullopt;
+        if (picked)
+            picked();
+        return int(request.rows.size()) - 1;
     }
     void help(const QString&, const QString&) override {}
     void sheet(const SheetRequest& request) override {
@@ -246,9 +382,9 @@ void Report(const QMap<QString, double>& figures) {
 // Floor of the screen: the bare read, then Qt's widgets on screen.
 int RunFloor(const QString& kind, const QString& database) {
     Attach(kind, database);
-    const double start = CpuMs();
+    const double start = LoadMs();
     const int rows = BareRead(kTreeRead);
-    const double cpu = CpuMs() - start;
+    const double cpu = LoadMs() - start;
     QWidget window;
     auto* tree = new QTreeView(&window);
     tree->resize(200, 200);
@@ -263,14 +399,14 @@ int RunScreen(const QString& kind, const QString& database, const QString& confi
     Attach(kind, database);
     IniStore::instance().WriteKey(QStringLiteral("KT410.INI"), QString::fromLatin1(kCompany),
                                   QStringLiteral("Mostrar Treeview"), QStringLiteral("True"));
-    const double start = CpuMs();
+    const double start = LoadMs();
     auto* screen = new ChartScreen;
-    const double made = CpuMs();
+    const double made = LoadMs();
     screen->Form_Load();
-    const double loaded = CpuMs();
+    const double loaded = LoadMs();
     screen->show();
     QApplication::processEvents();
-    const double cpu = CpuMs() - start;
+    const double cpu = LoadMs() - start;
     const long peak = PeakKb();
     // Where the time goes: one more fill of the tree, on its own.
     const double fillStart = CpuMs();
@@ -286,18 +422,178 @@ int RunScreen(const QString& kind, const QString& database, const QString& confi
     std::_Exit(0); // as the program ends: no tear-down of the screen
 }
 
-// Validation, save, F3 and PLANILLA on a loaded screen, each interleaved
-// with its floor.
-int RunOperations(const QString& kind, const QString& database, const QString& config, int rounds) {
+// The chart screen loaded and on screen with its tree, as the operator has it.
+ChartScreen* ReadyScreen(const QString& kind, const QString& database, const QString& config) {
     qputenv("XDG_CONFIG_HOME", config.toLocal8Bit());
     Attach(kind, database);
-    auto dialogs = std::make_unique<BenchDialogs>();
-    BenchDialogs& seen = *dialogs;
-    Dialogs::install(std::move(dialogs));
     auto* screen = new ChartScreen;
     screen->Form_Load();
     screen->show();
     QApplication::processEvents();
+    return screen;
+}
+
+BenchDialogs& InstallDialogs() {
+    auto dialogs = std::make_unique<BenchDialogs>();
+    BenchDialogs& seen = *dialogs;
+    Dialogs::install(std::move(dialogs));
+    return seen;
+}
+
+// The floor of a list's memory: Qt's widgets on screen and the rows of sql
+// read into one list, every value as the driver gives it.
+int RunRowsFloor(const QString& kind, const QString& database, const QString& which) {
+    Attach(kind, database);
+    SystemParams::instance().LoadParams();
+    CargarDigitos(); // the code structure, for the list's shortest code
+    QWidget window;
+    auto* view = new QTreeView(&window);
+    view->resize(200, 200);
+    window.show();
+    QApplication::processEvents();
+    const bool lookup = which == QLatin1String("lookup");
+    const bool tree = which == QLatin1String("tree");
+    QSqlQuery q(Bare());
+    q.setForwardOnly(true);
+    q.prepare(lookup ? LookupRead() : tree ? kTreeRead : kSheetRead);
+    if (lookup)
+        q.addBindValue(Estructura.end[2]);
+    q.exec();
+    const int columns = q.record().count();
+    QList<QVariantList> rows;   // the sheet's floor
+    QList<QStringList> texts;   // the list's floor
+    QStringList codesAndNames;  // the tree's floor: every code and name in one list
+    while (q.next()) {
+        if (tree) {
+            codesAndNames << q.value(0).toString().trimmed() << q.value(1).toString().trimmed();
+            continue;
+        }
+        QVariantList row;
+        QStringList text;
+        for (int c = 0; c < columns; ++c) {
+            if (lookup)
+                text << q.value(c).toString();
+            else
+                row << q.value(c);
+        }
+        if (lookup)
+            texts << text;
+        else
+            rows << row;
+    }
+    Report({{"rows", double(rows.size() + texts.size() + codesAndNames.size() / 2)},
+            {"peak_kb", double(PeakKb())}});
+    std::_Exit(0);
+}
+
+// The peak memory of PLANILLA or the F3 list on a ready screen, and the
+// memory left once it is closed against that of the screen ready.
+int RunListMemory(const QString& kind, const QString& database, const QString& config,
+                  const QString& which) {
+    BenchDialogs& seen = InstallDialogs();
+    ChartScreen* screen = ReadyScreen(kind, database, config);
+    const long ready = ResidentKb();
+    if (which == QLatin1String("lookup")) {
+        screen->txtFields[0]->setFocus();
+        screen->IndiceCampo = 0;
+        screen->ConsultarCampo();
+    } else {
+        screen->ActBar1_Click(QStringLiteral("PLANILLA"));
+    }
+    const long peak = PeakKb();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+    Report({{"rows", seen.rows},
+            {"peak_kb", double(peak)},
+            {"ready_kb", double(ready)},
+            {"after_kb", double(ResidentKb())},
+            {"failures", double(seen.surprises.size())}});
+    std::_Exit(0);
+}
+
+// The screen's tree: the first chapter's branch opened (rounds times, the
+// tree filled anew each time), then every node opened and closed again.
+int RunTree(const QString& kind, const QString& database, const QString& config, int rounds) {
+    ChartScreen* screen = ReadyScreen(kind, database, config);
+    AccountTree& tree = *screen->TreeV;
+    const QString top = tree.keyAt(tree.model()->index(0, 0)).mid(1);
+    QString past = top;
+    past.back() = QChar(past.back().unicode() + 1);
+    const QString byKey = QStringLiteral("SELECT CODIGO, DESCRIPCION FROM MA_CUENTAS WHERE "
+                                         "CODIGO > ? AND CODIGO < ? ORDER BY CODIGO");
+    std::vector<double> branch, branchFloor;
+    int failures = 0;
+    for (int i = 0; i < rounds; ++i) {
+        double start = LoadMs();
+        BareRead(byKey, {top, past});
+        branchFloor.push_back(LoadMs() - start);
+        SystemParams::instance().FillAccountTree(tree);
+        QApplication::processEvents();
+        const QModelIndex node = tree.model()->index(0, 0);
+        start = LoadMs();
+        tree.expand(node);
+        QApplication::processEvents();
+        branch.push_back(LoadMs() - start);
+        if (tree.model()->rowCount(node) == 0)
+            ++failures;
+    }
+    // The plan of the branch's statement: a sort means the rows do not come
+    // in the index's order.
+    int sorts = 0;
+    if (kind == QLatin1String("pg")) {
+        QVariantList binds;
+        const QString sql = AccountReader(SessionInfo::instance().Connection())
+                                .branchStatement(top, binds);
+        QSqlQuery q(Bare());
+        q.exec(QStringLiteral("EXPLAIN ") + WithValues(sql, binds));
+        static const QRegularExpression sortNode(QStringLiteral("\\bSort\\s+\\("));
+        while (q.next()) {
+            const QString line = q.value(0).toString();
+            if (sortNode.match(line).hasMatch())
+                ++sorts;
+            if (line.contains(QLatin1String("Scan")))
+                std::fprintf(stderr, "  plan de la rama: %s\n", qPrintable(line.trimmed()));
+        }
+    }
+
+    double start = LoadMs();
+    BareRead(kTreeRead);
+    const double expandFloor = LoadMs() - start;
+    SystemParams::instance().FillAccountTree(tree);
+    QApplication::processEvents();
+    start = LoadMs();
+    tree.expandAllNodes();
+    QApplication::processEvents();
+    const double expand = LoadMs() - start;
+    const long peak = PeakKb();
+    const int nodes = tree.nodeCount();
+    start = LoadMs();
+    BareRead(kTreeRead);
+    const double collapseFloor = LoadMs() - start;
+    start = LoadMs();
+    tree.collapseAllNodes();
+    QApplication::processEvents();
+    const double collapse = LoadMs() - start;
+    if (tree.indexBelow(tree.model()->index(0, 0)) != tree.model()->index(1, 0))
+        ++failures;
+    Report({{"branch_cpu_ms", Median(branch)},
+            {"branch_floor_cpu_ms", Median(branchFloor)},
+            {"branch_sorts", sorts},
+            {"expand_cpu_ms", expand},
+            {"expand_floor_cpu_ms", expandFloor},
+            {"collapse_cpu_ms", collapse},
+            {"collapse_floor_cpu_ms", collapseFloor},
+            {"expanded_peak_kb", double(peak)},
+            {"nodes", nodes},
+            {"failures", failures}});
+    std::_Exit(0);
+}
+
+// Validation, save, F3 and PLANILLA on a loaded screen, each interleaved
+// with its floor.
+int RunOperations(const QString& kind, const QString& database, const QString& config, int rounds) {
+    BenchDialogs& seen = InstallDialogs();
+    ChartScreen* screen = ReadyScreen(kind, database, config);
     FieldBox* code = screen->txtFields[0];
     FieldBox* name = screen->txtFields[1];
 
@@ -387,26 +683,20 @@ int RunOperations(const QString& kind, const QString& database, const QString& c
         QApplication::processEvents();
     }
 
-    const Dialect& dialect = SessionInfo::instance().Connection().dialect();
     const int minimum = Estructura.end[2];
-    const QString lookupRead =
-        QStringLiteral("SELECT CODIGO, DESCRIPCION FROM MA_CUENTAS WHERE %1 > ? ORDER BY CODIGO")
-            .arg(dialect.length(QStringLiteral("CODIGO")));
-    const QString sheetRead = QStringLiteral(
-        "SELECT CODIGO,DV,DESCRIPCION,TITULO,AJUSTE,INDICE,BLOQUEO FROM MA_CUENTAS WHERE "
-        "(DADA_DE_BAJA = 0) ORDER BY CODIGO");
+    const QString lookupRead = LookupRead();
     int lookupRows = 0, sheetRows = 0;
     double stop = 0;
-    seen.shown = [&] { stop = CpuMs(); };
+    seen.shown = [&] { stop = LoadMs(); };
     for (int i = 0; i < rounds; ++i) {
-        double start = CpuMs();
+        double start = LoadMs();
         const int floorRows = BareRead(lookupRead, {minimum});
-        lookupFloor.push_back(CpuMs() - start);
+        lookupFloor.push_back(LoadMs() - start);
 
         reset();
         code->setFocus();
         screen->IndiceCampo = 0;
-        start = CpuMs();
+        start = LoadMs();
         stop = start;
         screen->ConsultarCampo();
         lookup.push_back(stop - start);
@@ -414,11 +704,11 @@ int RunOperations(const QString& kind, const QString& database, const QString& c
         if (lookupRows != floorRows)
             ++failures;
 
-        start = CpuMs();
-        const int sheetFloorRows = BareRead(sheetRead);
-        sheetFloor.push_back(CpuMs() - start);
+        start = LoadMs();
+        const int sheetFloorRows = BareRead(kSheetRead);
+        sheetFloor.push_back(LoadMs() - start);
 
-        start = CpuMs();
+        start = LoadMs();
         stop = start;
         screen->ActBar1_Click(QStringLiteral("PLANILLA"));
         sheet.push_back(stop - start);
@@ -426,18 +716,45 @@ int RunOperations(const QString& kind, const QString& database, const QString& c
         if (sheetRows != sheetFloorRows)
             ++failures;
     }
+    // The deep-code look-up: F3, the chart's last account picked, until the
+    // screen shows it; against the list's read and the account's.
+    std::vector<double> deep, deepFloor;
+    const QString last = SessionInfo::instance()
+                             .Connection()
+                             .scalar(QStringLiteral("SELECT MAX(CODIGO) FROM MA_CUENTAS"))
+                             .toString()
+                             .trimmed();
+    seen.shown = nullptr;
+    seen.pickLast = true;
+    for (int i = 0; i < rounds; ++i) {
+        double start = LoadMs();
+        BareRead(lookupRead, {minimum});
+        BareRead(keyed, {last});
+        deepFloor.push_back(LoadMs() - start);
+
+        reset();
+        code->setFocus();
+        screen->IndiceCampo = 0;
+        start = LoadMs();
+        screen->ConsultarCampo();
+        QApplication::processEvents();
+        deep.push_back(LoadMs() - start);
+        if (!screen->EsExistente || code->text().remove(u'-') != last)
+            ++failures;
+    }
+    seen.pickLast = false;
     // FILTRAR: a part of a name typed without its accent, against a bare
     // read of every code and name.
     std::vector<double> filter, filterFloor;
     int filterRows = 0;
     for (int i = 0; i < rounds; ++i) {
-        double start = CpuMs();
+        double start = LoadMs();
         BareRead(kTreeRead);
-        filterFloor.push_back(CpuMs() - start);
-        start = CpuMs();
+        filterFloor.push_back(LoadMs() - start);
+        start = LoadMs();
         screen->Buscar(QStringLiteral("nacion 777"));
         QApplication::processEvents();
-        filter.push_back(CpuMs() - start);
+        filter.push_back(LoadMs() - start);
         filterRows = screen->TreeV->nodeCount();
         if (filterRows == 0)
             ++failures;
@@ -496,6 +813,8 @@ int RunOperations(const QString& kind, const QString& database, const QString& c
             {"filter_cpu_ms", Median(filter)},
             {"filter_floor_cpu_ms", Median(filterFloor)},
             {"filter_rows", filterRows},
+            {"deep_cpu_ms", Median(deep)},
+            {"deep_floor_cpu_ms", Median(deepFloor)},
             {"failures", failures + int(seen.surprises.size())}});
     std::_Exit(0);
 }
@@ -562,6 +881,51 @@ std::vector<Goal> Measure(const QString& kind, const QString& database, int acco
             std::fprintf(stderr, "  el árbol tiene %d nodos, no %d\n",
                          int(s.value(QStringLiteral("nodes"))), accounts);
     }
+    // The tree: a process per round, each opening every node once.
+    std::vector<double> branch, branchFloor, expand, expandFloor, collapse, collapseFloor,
+        expandedPeak, listPeak;
+    int sorts = 0;
+    for (int i = 0; i < rounds; ++i) {
+        const auto t = Child({QStringLiteral("tree"), kind, database, config, QString::number(3)});
+        const auto f = Child({QStringLiteral("rowsfloor"), kind, database, config,
+                              QStringLiteral("tree")});
+        branch.push_back(t.value(QStringLiteral("branch_cpu_ms")));
+        branchFloor.push_back(t.value(QStringLiteral("branch_floor_cpu_ms")));
+        expand.push_back(t.value(QStringLiteral("expand_cpu_ms")));
+        expandFloor.push_back(t.value(QStringLiteral("expand_floor_cpu_ms")));
+        collapse.push_back(t.value(QStringLiteral("collapse_cpu_ms")));
+        collapseFloor.push_back(t.value(QStringLiteral("collapse_floor_cpu_ms")));
+        expandedPeak.push_back(t.value(QStringLiteral("expanded_peak_kb")) / 1024.0);
+        listPeak.push_back(f.value(QStringLiteral("peak_kb")) / 1024.0);
+        sorts = std::max(sorts, int(t.value(QStringLiteral("branch_sorts"))));
+        if (t.value(QStringLiteral("failures")) > 0 ||
+            int(t.value(QStringLiteral("nodes"))) != accounts)
+            std::fprintf(stderr, "  el árbol abierto no es el esperado (%d nodos)\n",
+                         int(t.value(QStringLiteral("nodes"))));
+    }
+    // PLANILLA's and the F3 list's memory, each against one list of its rows.
+    std::vector<double> sheetPeak, sheetFloorPeak, lookupPeak, lookupFloorPeak, sheetReady,
+        sheetAfter;
+    for (int i = 0; i < std::min(rounds, 3); ++i) {
+        for (const QString& which : {QStringLiteral("sheet"), QStringLiteral("lookup")}) {
+            const auto m = Child({QStringLiteral("listmemory"), kind, database, config, which});
+            const auto f = Child({QStringLiteral("rowsfloor"), kind, database, config, which});
+            const bool sheet = which == QLatin1String("sheet");
+            (sheet ? sheetPeak : lookupPeak).push_back(m.value(QStringLiteral("peak_kb")) / 1024.0);
+            (sheet ? sheetFloorPeak : lookupFloorPeak)
+                .push_back(f.value(QStringLiteral("peak_kb")) / 1024.0);
+            if (sheet) {
+                sheetReady.push_back(m.value(QStringLiteral("ready_kb")) / 1024.0);
+                sheetAfter.push_back(m.value(QStringLiteral("after_kb")) / 1024.0);
+            }
+            if (int(m.value(QStringLiteral("rows"))) != int(f.value(QStringLiteral("rows"))) ||
+                m.value(QStringLiteral("failures")) > 0)
+                std::fprintf(stderr, "  %s: %d filas en lugar de %d\n", qPrintable(which),
+                             int(m.value(QStringLiteral("rows"))),
+                             int(f.value(QStringLiteral("rows"))));
+        }
+    }
+    // Last: its batch writer adds accounts to the chart.
     const auto ops =
         Child({QStringLiteral("operations"), kind, database, config, QString::number(rounds)});
     if (ops.value(QStringLiteral("failures")) > 0)
@@ -569,25 +933,44 @@ std::vector<Goal> Measure(const QString& kind, const QString& database, int acco
                      int(ops.value(QStringLiteral("failures"))));
     // Memory: 70 MB up to 100,000 accounts, growing with the chart beyond.
     const double memoryLimit = 70.0 * std::max(1.0, accounts / 100000.0);
-    return {
+    std::vector<Goal> goals = {
         {QStringLiteral("screen ready"), Median(screenCpu), Median(floorCpu), "ms cpu", 2.0, 0},
         {QStringLiteral("peak memory, ready"), Median(screenPeak), Median(floorPeak), "MB", 0,
          memoryLimit},
         {QStringLiteral("code validation"), ops.value(QStringLiteral("validate_ms")),
          ops.value(QStringLiteral("validate_floor_ms")), "ms", 0, 1.0},
+        {QStringLiteral("branch open"), Median(branch), Median(branchFloor), "ms cpu", 1.5, 0},
+        {QStringLiteral("branch plan: sorts"), double(sorts), 0, "", 0, 0.5},
+        {QStringLiteral("expand-all"), Median(expand), Median(expandFloor), "ms cpu", 2.0, 0},
+        {QStringLiteral("peak memory, expanded"), Median(expandedPeak), Median(listPeak), "MB",
+         2.0, 0},
+        {QStringLiteral("collapse-all"), Median(collapse), Median(collapseFloor), "ms cpu", 2.0,
+         0},
         {QStringLiteral("save (GRABAR)"), ops.value(QStringLiteral("save_without_history_ms")),
-         ops.value(QStringLiteral("save_floor_ms")), "ms", 3.0, 5.0},
+         ops.value(QStringLiteral("save_floor_ms")), "ms", 2.5, 5.0},
         {QStringLiteral("save with history"), ops.value(QStringLiteral("save_ms")),
          ops.value(QStringLiteral("save_without_history_ms")), "ms", 1.5, 0},
         {QStringLiteral("import batch with history"), ops.value(QStringLiteral("batch_ms")),
          ops.value(QStringLiteral("batch_without_history_ms")), "ms", 1.5, 0},
         {QStringLiteral("F3 list ready"), ops.value(QStringLiteral("lookup_cpu_ms")),
          ops.value(QStringLiteral("lookup_floor_cpu_ms")), "ms cpu", 2.0, 0},
+        {QStringLiteral("F3 peak memory"), Median(lookupPeak), Median(lookupFloorPeak), "MB", 2.0,
+         0},
+        {QStringLiteral("deep-code look-up"), ops.value(QStringLiteral("deep_cpu_ms")),
+         ops.value(QStringLiteral("deep_floor_cpu_ms")), "ms cpu", 2.0, 0},
         {QStringLiteral("PLANILLA ready"), ops.value(QStringLiteral("sheet_cpu_ms")),
          ops.value(QStringLiteral("sheet_floor_cpu_ms")), "ms cpu", 2.0, 0},
+        {QStringLiteral("PLANILLA peak memory"), Median(sheetPeak), Median(sheetFloorPeak), "MB",
+         2.0, 0},
+        {QStringLiteral("memory, PLANILLA closed"), Median(sheetAfter), Median(sheetReady), "MB",
+         1.5, 0},
         {QStringLiteral("FILTRAR"), ops.value(QStringLiteral("filter_cpu_ms")),
          ops.value(QStringLiteral("filter_floor_cpu_ms")), "ms cpu", 2.0, 0},
     };
+    if (kind != QLatin1String("pg")) // the plan is PostgreSQL's to choose
+        goals.erase(std::find_if(goals.begin(), goals.end(),
+                                 [](const Goal& g) { return g.what.startsWith(u"branch plan"); }));
+    return goals;
 }
 
 } // namespace
@@ -605,6 +988,12 @@ int main(int argc, char* argv[]) {
             return RunScreen(args[3], args[4], args[5]);
         if (mode == QLatin1String("operations") && args.size() >= 7)
             return RunOperations(args[3], args[4], args[5], args[6].toInt());
+        if (mode == QLatin1String("tree") && args.size() >= 7)
+            return RunTree(args[3], args[4], args[5], args[6].toInt());
+        if (mode == QLatin1String("rowsfloor") && args.size() >= 7)
+            return RunRowsFloor(args[3], args[4], args[6]);
+        if (mode == QLatin1String("listmemory") && args.size() >= 7)
+            return RunListMemory(args[3], args[4], args[5], args[6]);
         return 2;
     }
 
@@ -617,7 +1006,7 @@ int main(int argc, char* argv[]) {
             sizes.push_back(args[i].toInt());
     }
     if (sizes.empty())
-        sizes.push_back(100000);
+        sizes = {100000, 1000000};
 
     QStringList kinds{QStringLiteral("sqlite")};
     ConnectionValues server;

@@ -1,7 +1,9 @@
 // The account manual screen on a large chart of accounts.
 //
-// Builds a SQLite chart of 100,000 accounts over six levels (widths
-// 1,2,2,3,3,3, the chart screen's benchmark chart) in a temporary folder,
+// Builds a SQLite chart of exactly the accounts asked (100,000 by default)
+// over six levels (widths 1,2,2,3,3,3; nine chapters of nine sub-chapters,
+// below them as many children per level as reach the count) in a temporary
+// folder,
 // then measures, each in a process of its own so that memory figures do not
 // mix:
 //  - read:   one bare forward read of every account (CODIGO, DESCRIPCION in
@@ -41,8 +43,6 @@
 namespace {
 
 constexpr std::array<int, 6> kWidths = {1, 2, 2, 3, 3, 3};
-// Children per node at each level below the first, and chapters.
-constexpr std::array<int, 6> kFanOut = {9, 5, 4, 5, 10, 10};
 
 ConnectionValues Values(const QString& path) {
     return ConnectionValues{QStringLiteral("sqlite"), path, {}, {}};
@@ -53,7 +53,7 @@ ConnectionValues Values(const QString& path) {
 // middle of the chart.
 QString Generate(Connection& db, int count) {
     const std::vector<GeneratedAccount> rows =
-        GenerateCodes(count, kWidths, [](int level) { return kFanOut[size_t(level)]; });
+        GenerateCodes(count, kWidths, [g = FanOut(count)](int level) { return level < 2 ? 9 : g; });
 
     const int perStatement = 500;
     Transaction t(db);

@@ -62,6 +62,21 @@ inline std::vector<GeneratedAccount> GenerateCodes(int count, const std::array<i
     return rows;
 }
 
+// The fan-out of a chart of count accounts over six levels: nine chapters
+// of nine sub-chapters each, and below them the same number g of children at
+// every level, the smallest g that reaches the count (GenerateCodes with it
+// stops at exactly count).
+inline int FanOut(int count) {
+    for (int g = 1; g < 99; ++g) {
+        double total = 9 + 81, below = 81;
+        for (int level = 3; level <= 6; ++level)
+            total += (below *= g);
+        if (total >= count)
+            return g;
+    }
+    return 99;
+}
+
 // Stores the digits of each of the six levels as the company's parameters.
 inline void WriteLevelWidths(Connection& db, const std::array<int, 6>& widths) {
     const char* names[] = {"Digitos_Capitulo", "Digitos_SubCapitulo", "Digitos_Rubro",

@@ -34,11 +34,6 @@ QString WithoutSeparators(const QString& text) {
     return ErrorReporter::instance().ReplaceText(text, QStringLiteral("-")).trimmed();
 }
 
-// Text of a column as the ranges are compared: never Null, no surrounding blanks.
-QString TextOf(const RecordSet& r, const QString& column) {
-    return ErrorReporter::instance().NullToEmpty(r.value(column)).trimmed();
-}
-
 // Sub-ledger values may carry NUL and 0xFF padding from the suite's older programs.
 QString CleanSubledgerText(const RecordSet& r, const QString& column) {
     const ErrorReporter& er = ErrorReporter::instance();
@@ -197,6 +192,7 @@ void ChartScreen::EscribirCuenta(SaveSteps& steps) {
     steps.box = nullptr;
 
     const bool titulo = OptTipoCuenta[1]->isChecked();
+    bool enRango = false; // an additional-data range holds the account
     if (!steps.run([&] {
             steps.column = QStringLiteral("TITULO");
             rs.setValue(steps.column, Flag(titulo));
@@ -273,7 +269,7 @@ void ChartScreen::EscribirCuenta(SaveSteps& steps) {
             QString tipoVista;
             bool pideVencimiento = false;
             ObtieneVistaRangoVto(storedCode.trimmed(), nullptr, nullptr, &tipoVista,
-                                 &pideVencimiento);
+                                 &pideVencimiento, &enRango);
             // The empty text, never Null, when no range gives a view type.
             steps.column = QStringLiteral("TipoVista");
             rs.setValue(steps.column, tipoVista.isNull() ? QString(QLatin1String("")) : tipoVista);
@@ -328,8 +324,9 @@ void ChartScreen::EscribirCuenta(SaveSteps& steps) {
         }))
         return;
     steps.run([&] {
-        const bool offer = params.IsSet(QStringLiteral("USADATOSADIC")) && !titulo &&
-                           params.InExtraDataRange(CuentaActual);
+        // The ranges read for the row: the saved account's code is the one
+        // the range was looked up for.
+        const bool offer = params.IsSet(QStringLiteral("USADATOSADIC")) && !titulo && enRango;
         if (offer &&
             MsgBox(QStringLiteral(
                        "Esta cuenta esta informada en el rango de cuentas de datos adicionales,") +
@@ -546,35 +543,41 @@ bool ChartScreen::ValidaCuentaSubD(const QString& queCuenta) {
 }
 
 void ChartScreen::ObtieneVistaRangoVto(const QString& cuenta, QString* rango, QString* vista,
-                                       QString* tipoVista, bool* pideVencimiento) {
+                                       QString* tipoVista, bool* pideVencimiento, bool* enRango) {
     SessionInfo& session = SessionInfo::instance();
     ErrorSteps steps(QStringLiteral("ObtieneVistaRango"));
     steps.run([&] {
-        const Dialect& d = session.Connection().dialect();
-        RecordSet r;
-        session.OpenRecordset(QStringLiteral("SELECT * FROM TA_RANGOS_DATOS_ADIC ORDER BY ") +
-                                  d.name(QStringLiteral("CUENTA-DESDE")),
-                              r);
-        if (r.eof())
-            return;
-
+        Connection& db = session.Connection();
+        const Dialect& d = db.dialect();
+        const QString from = d.name(QStringLiteral("CUENTA-DESDE"));
+        const QString to = d.name(QStringLiteral("CUENTA-HASTA"));
         const QString code = cuenta.trimmed();
+        const ErrorReporter& er = ErrorReporter::instance();
+        bool anyRange = false, found = false, pide = false, nullFlag = false;
         QString descripcion, nombreVista;
-        bool pide = false;
-        for (; !r.eof(); r.moveNext()) {
-            if (CompareCodes(TextOf(r, QStringLiteral("CUENTA-DESDE")), code) <= 0 &&
-                CompareCodes(code, TextOf(r, QStringLiteral("CUENTA-HASTA"))) <= 0) {
-                descripcion = TextOf(r, QStringLiteral("Descripcion"));
-                nombreVista = TextOf(r, QStringLiteral("Vista"));
-                const QVariant flag = r.value(QStringLiteral("PideVencimiento"));
-                if (flag.isNull())
-                    throw DataError(DataError::DatabaseFailure,
-                                    QStringLiteral("El rango de datos adicionales no indica si "
-                                                   "pide vencimiento (PideVencimiento es nulo)"));
-                pide = flag.toInt() != 0;
-                break;
-            }
-        }
+        // Only the columns compared and shown: a save reads the ranges each time.
+        db.forEachRow(QStringLiteral("SELECT %1, %2, Descripcion, Vista, PideVencimiento FROM "
+                                     "TA_RANGOS_DATOS_ADIC ORDER BY %1")
+                          .arg(from, to),
+                      {}, [&](const Connection::Row& r) {
+                          anyRange = true;
+                          if (found || CompareCodes(er.NullToEmpty(r.value(0)).trimmed(), code) > 0 ||
+                              CompareCodes(code, er.NullToEmpty(r.value(1)).trimmed()) > 0)
+                              return;
+                          found = true;
+                          descripcion = er.NullToEmpty(r.value(2)).trimmed();
+                          nombreVista = er.NullToEmpty(r.value(3)).trimmed();
+                          nullFlag = r.value(4).isNull();
+                          pide = r.value(4).toInt() != 0;
+                      });
+        if (enRango)
+            *enRango = found;
+        if (!anyRange)
+            return;
+        if (nullFlag)
+            throw DataError(DataError::DatabaseFailure,
+                            QStringLiteral("El rango de datos adicionales no indica si "
+                                           "pide vencimiento (PideVencimiento es nulo)"));
         if (rango)
             *rango = descripcion;
         if (vista)
@@ -589,12 +592,11 @@ void ChartScreen::ObtieneVistaRangoVto(const QString& cuenta, QString* rango, QS
         }
         // Without a view name the lookup is for a view whose name is blank:
         // bound as an empty text, never as Null.
-        RecordSet views;
-        session.OpenRecordset(QStringLiteral("SELECT * FROM TA_VISTAS WHERE ") +
-                                  d.trim(QStringLiteral("NOMBRE")) + QStringLiteral(" = ?"),
-                              views, RecordSet::Mode::ReadOnly,
-                              {nombreVista.isNull() ? QString(QLatin1String("")) : nombreVista});
-        if (!views.eof())
-            *tipoVista = TextOf(views, QStringLiteral("TipoVista"));
+        const QVariant tipo = db.scalar(
+            d.selectFirst(1, QStringLiteral("TipoVista FROM TA_VISTAS WHERE %1 = ?")
+                                 .arg(d.trim(QStringLiteral("NOMBRE")))),
+            {nombreVista.isNull() ? QString(QLatin1String("")) : nombreVista});
+        if (tipo.isValid())
+            *tipoVista = er.NullToEmpty(tipo).trimmed();
     });
 }

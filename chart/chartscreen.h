@@ -62,9 +62,10 @@ public:
         QString rango, vista, tipoVista;
         bool pideVencimiento = false;
     };
-    // Sets the outputs that the caller asks for (the others keep their value).
+    // Sets the outputs that the caller asks for (the others keep their value);
+    // enRango tells whether any range holds the account.
     void ObtieneVistaRangoVto(const QString& cuenta, QString* rango, QString* vista,
-                              QString* tipoVista, bool* pideVencimiento);
+                              QString* tipoVista, bool* pideVencimiento, bool* enRango = nullptr);
 
     // ---- commands (chartcommands.cpp) ----
     void ActBar1_Click(const QString& word);

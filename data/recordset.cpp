@@ -510,6 +510,16 @@ QVariant RecordSet::value(int column) const {
     return fromColumnValue(d->columns[i], d->rows[d->pos][i]);
 }
 
+QList<QVariantList> RecordSet::takeRows() {
+    QList<QVariantList> rows = std::move(d->rows);
+    const QList<Column> columns = d->columns;
+    close();
+    for (QVariantList& row : rows)
+        for (qsizetype i = 0; i < row.size() && i < columns.size(); ++i)
+            row[i] = fromColumnValue(columns[i], row.at(i));
+    return rows;
+}
+
 void RecordSet::addNew() {
     d->requireUpdatable();
     d->discardEdit();

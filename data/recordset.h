@@ -63,6 +63,10 @@ public:
     // The same by the column's position in fields(), for reads of many rows.
     QVariant value(int column) const;
 
+    // Hands over every row, each value as value() gives it, and leaves the
+    // set closed: a long listing then stays in memory once.
+    QList<QVariantList> takeRows();
+
     // Editing (updatable sets only; 3251 on a read-only one). Assigning a value
     // of the wrong type for the column raises 3421 at once, a text longer than
     // the column's size 3163; blank text given to a column that is not text is

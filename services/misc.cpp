@@ -6,6 +6,7 @@
 #include "sessioninfo.h"
 
 #include <QWidget>
+#include <algorithm>
 #include <vector>
 
 SheetViewer& SheetViewer::instance() {
@@ -33,26 +34,27 @@ void SheetViewer::ShowSheet(const QString& sql, const QString&, const QString& t
         if (column && column->kind == SheetColumn::Kind::Code)
             request.columns << request.columns.back() + QStringLiteral(" con formato");
     }
-    request.rows.reserve(rs.recordCount());
+    // The rows read are the sheet's own, changed in place: a long listing
+    // is held once, not read into the set and copied again.
+    request.rows = rs.takeRows();
     const int count = int(fields.size());
-    for (; !rs.eof(); rs.moveNext()) {
-        QVariantList row;
-        row.reserve(request.columns.size());
-        for (int c = 0; c < count; ++c) {
-            const QVariant value = rs.value(c);
+    for (QVariantList& row : request.rows) {
+        // Backwards, so that a code's formatted column goes in after it.
+        for (int c = std::min(count, int(row.size())) - 1; c >= 0; --c) {
             const SheetColumn* column = shown[size_t(c)];
-            if (!column || column->kind == SheetColumn::Kind::Text) {
-                row << value;
-            } else if (column->kind == SheetColumn::Kind::Flag) {
+            if (!column || column->kind == SheetColumn::Kind::Text)
+                continue;
+            QVariant& value = row[c];
+            if (column->kind == SheetColumn::Kind::Flag) {
                 // One shared text for every cell.
                 static const QVariant si(QStringLiteral("Sí")), no(QStringLiteral("No"));
-                row << (value.isNull() ? QVariant() : value.toInt() != 0 ? si : no);
+                value = value.isNull() ? QVariant() : value.toInt() != 0 ? si : no;
             } else {
                 const QString code = value.toString().trimmed();
-                row << code << (column->format ? column->format(code) : code);
+                value = code;
+                row.insert(c + 1, column->format ? column->format(code) : code);
             }
         }
-        request.rows << row;
     }
     Dialogs::get().sheet(request);
 }
