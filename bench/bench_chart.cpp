@@ -77,6 +77,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMap>
+#include <QPointer>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -193,14 +194,15 @@ void GenerateCompanyData(Connection& db, const std::vector<GeneratedAccount>& ac
         throw DataError(DataError::DatabaseFailure,
                         QStringLiteral("la empresa no tiene vistas ni centros de costo"));
     const Dialect& d = db.dialect();
-    InsertRows(db,
-               QStringLiteral("INSERT INTO TA_RANGOS_DATOS_ADIC (%1, %2, Descripcion, Vista, "
-                              "PideVencimiento)")
-                   .arg(d.name(QStringLiteral("CUENTA-DESDE")), d.name(QStringLiteral("CUENTA-HASTA"))),
-               {{QStringLiteral("1"), QStringLiteral("4999999999"), QStringLiteral("DEUDORES"),
-                 views[0], 0},
-                {QStringLiteral("5"), QStringLiteral("9999999999"), QStringLiteral("ACREEDORES"),
-                 views[1], 1}});
+    InsertRows(
+        db,
+        QStringLiteral("INSERT INTO TA_RANGOS_DATOS_ADIC (%1, %2, Descripcion, Vista, "
+                       "PideVencimiento)")
+            .arg(d.name(QStringLiteral("CUENTA-DESDE")), d.name(QStringLiteral("CUENTA-HASTA"))),
+        {{QStringLiteral("1"), QStringLiteral("4999999999"), QStringLiteral("DEUDORES"), views[0],
+          0},
+         {QStringLiteral("5"), QStringLiteral("9999999999"), QStringLiteral("ACREEDORES"), views[1],
+          1}});
     std::vector<QVariantList> extra, shares;
     int postable = 0;
     for (const GeneratedAccount& a : accounts) {
@@ -215,7 +217,8 @@ void GenerateCompanyData(Connection& db, const std::vector<GeneratedAccount>& ac
         }
         ++postable;
     }
-    InsertRows(db, QStringLiteral("INSERT INTO MA_CUENTASADIC (CODIGO, CONTACTO, CALLE, LOCALIDAD)"),
+    InsertRows(db,
+               QStringLiteral("INSERT INTO MA_CUENTASADIC (CODIGO, CONTACTO, CALLE, LOCALIDAD)"),
                extra);
     InsertRows(db, QStringLiteral("INSERT INTO MA_CUENTASCCOSTO (CODIGO, CCOSTO, PORCENTAJE)"),
                shares);
@@ -265,7 +268,8 @@ void Attach(const QString& kind, const QString& database) {
     session.password = values.password;
     session.Attach(Connection::open(values));
     if (kind == QLatin1String("pg"))
-        backendPid = session.Connection().scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong();
+        backendPid =
+            session.Connection().scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong();
 }
 
 QSqlDatabase Bare() {
@@ -298,6 +302,13 @@ int BareRead(const QString& sql, const QVariantList& binds = {}) {
 const QString kTreeRead =
     QStringLiteral("SELECT CODIGO, DESCRIPCION FROM MA_CUENTAS ORDER BY CODIGO");
 
+// The shortest code the F3 list of the code box holds is one level longer
+// than this, as the screen asks for it.
+int LookupMinimum() {
+    return Estructura
+        .end[SystemParams::instance().IsSet(QStringLiteral("Rubro_Imputable")) ? 1 : 2];
+}
+
 // The F3 list's read and PLANILLA's, as the screen makes them.
 QString LookupRead() {
     return QStringLiteral("SELECT CODIGO, DESCRIPCION, Dada_De_Baja FROM MA_CUENTAS WHERE %1 > ? "
@@ -328,7 +339,7 @@ public:
     bool pickLast = false;
     int rows = 0;
     long residentAfter = 0; // kB, once the list or sheet is closed
-    QStringList surprises; // messages and error reports (none expected)
+    QStringList surprises;  // messages and error reports (none expected)
 
     MsgAnswer message(const Message& m) override {
         // After a save in an additional-data range the screen offers the
@@ -357,15 +368,23 @@ public:
         return int(request.rows.size()) - 1;
     }
     void help(const QString&, const QString&) override {}
+    // As the program's: the sheet stays open after the command, until closed.
     void sheet(const SheetRequest& request) override {
-        SheetWindow window(request);
-        window.setAttribute(Qt::WA_DeleteOnClose, false);
-        window.show();
+        auto* window = new SheetWindow(request);
+        window->show();
         QApplication::processEvents();
         if (shown)
             shown();
         rows = int(request.rows.size());
+        open = window;
     }
+    void closeSheet() {
+        if (open)
+            open->close();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+    }
+    QPointer<QWidget> open;
     void hierarchy(const QString&, const std::vector<TreeNode>&) override {}
 };
 
@@ -457,12 +476,12 @@ int RunRowsFloor(const QString& kind, const QString& database, const QString& wh
     q.setForwardOnly(true);
     q.prepare(lookup ? LookupRead() : tree ? kTreeRead : kSheetRead);
     if (lookup)
-        q.addBindValue(Estructura.end[2]);
+        q.addBindValue(LookupMinimum());
     q.exec();
     const int columns = q.record().count();
-    QList<QVariantList> rows;   // the sheet's floor
-    QList<QStringList> texts;   // the list's floor
-    QStringList codesAndNames;  // the tree's floor: every code and name in one list
+    QList<QVariantList> rows;  // the sheet's floor
+    QList<QStringList> texts;  // the list's floor
+    QStringList codesAndNames; // the tree's floor: every code and name in one list
     while (q.next()) {
         if (tree) {
             codesAndNames << q.value(0).toString().trimmed() << q.value(1).toString().trimmed();
@@ -501,8 +520,7 @@ int RunListMemory(const QString& kind, const QString& database, const QString& c
         screen->ActBar1_Click(QStringLiteral("PLANILLA"));
     }
     const long peak = PeakKb();
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QApplication::processEvents();
+    seen.closeSheet();
     Report({{"rows", seen.rows},
             {"peak_kb", double(peak)},
             {"ready_kb", double(ready)},
@@ -542,8 +560,8 @@ int RunTree(const QString& kind, const QString& database, const QString& config,
     int sorts = 0;
     if (kind == QLatin1String("pg")) {
         QVariantList binds;
-        const QString sql = AccountReader(SessionInfo::instance().Connection())
-                                .branchStatement(top, binds);
+        const QString sql =
+            AccountReader(SessionInfo::instance().Connection()).branchStatement(top, binds);
         QSqlQuery q(Bare());
         q.exec(QStringLiteral("EXPLAIN ") + WithValues(sql, binds));
         static const QRegularExpression sortNode(QStringLiteral("\\bSort\\s+\\("));
@@ -683,7 +701,7 @@ int RunOperations(const QString& kind, const QString& database, const QString& c
         QApplication::processEvents();
     }
 
-    const int minimum = Estructura.end[2];
+    const int minimum = LookupMinimum();
     const QString lookupRead = LookupRead();
     int lookupRows = 0, sheetRows = 0;
     double stop = 0;
@@ -712,6 +730,7 @@ int RunOperations(const QString& kind, const QString& database, const QString& c
         stop = start;
         screen->ActBar1_Click(QStringLiteral("PLANILLA"));
         sheet.push_back(stop - start);
+        seen.closeSheet();
         sheetRows = seen.rows;
         if (sheetRows != sheetFloorRows)
             ++failures;
@@ -887,8 +906,8 @@ std::vector<Goal> Measure(const QString& kind, const QString& database, int acco
     int sorts = 0;
     for (int i = 0; i < rounds; ++i) {
         const auto t = Child({QStringLiteral("tree"), kind, database, config, QString::number(3)});
-        const auto f = Child({QStringLiteral("rowsfloor"), kind, database, config,
-                              QStringLiteral("tree")});
+        const auto f =
+            Child({QStringLiteral("rowsfloor"), kind, database, config, QStringLiteral("tree")});
         branch.push_back(t.value(QStringLiteral("branch_cpu_ms")));
         branchFloor.push_back(t.value(QStringLiteral("branch_floor_cpu_ms")));
         expand.push_back(t.value(QStringLiteral("expand_cpu_ms")));
@@ -942,10 +961,9 @@ std::vector<Goal> Measure(const QString& kind, const QString& database, int acco
         {QStringLiteral("branch open"), Median(branch), Median(branchFloor), "ms cpu", 1.5, 0},
         {QStringLiteral("branch plan: sorts"), double(sorts), 0, "", 0, 0.5},
         {QStringLiteral("expand-all"), Median(expand), Median(expandFloor), "ms cpu", 2.0, 0},
-        {QStringLiteral("peak memory, expanded"), Median(expandedPeak), Median(listPeak), "MB",
-         2.0, 0},
-        {QStringLiteral("collapse-all"), Median(collapse), Median(collapseFloor), "ms cpu", 2.0,
+        {QStringLiteral("peak memory, expanded"), Median(expandedPeak), Median(listPeak), "MB", 2.0,
          0},
+        {QStringLiteral("collapse-all"), Median(collapse), Median(collapseFloor), "ms cpu", 2.0, 0},
         {QStringLiteral("save (GRABAR)"), ops.value(QStringLiteral("save_without_history_ms")),
          ops.value(QStringLiteral("save_floor_ms")), "ms", 2.5, 5.0},
         {QStringLiteral("save with history"), ops.value(QStringLiteral("save_ms")),

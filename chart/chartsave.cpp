@@ -561,7 +561,8 @@ void ChartScreen::ObtieneVistaRangoVto(const QString& cuenta, QString* rango, QS
                           .arg(from, to),
                       {}, [&](const Connection::Row& r) {
                           anyRange = true;
-                          if (found || CompareCodes(er.NullToEmpty(r.value(0)).trimmed(), code) > 0 ||
+                          if (found ||
+                              CompareCodes(er.NullToEmpty(r.value(0)).trimmed(), code) > 0 ||
                               CompareCodes(code, er.NullToEmpty(r.value(1)).trimmed()) > 0)
                               return;
                           found = true;
@@ -592,10 +593,10 @@ void ChartScreen::ObtieneVistaRangoVto(const QString& cuenta, QString* rango, QS
         }
         // Without a view name the lookup is for a view whose name is blank:
         // bound as an empty text, never as Null.
-        const QVariant tipo = db.scalar(
-            d.selectFirst(1, QStringLiteral("TipoVista FROM TA_VISTAS WHERE %1 = ?")
-                                 .arg(d.trim(QStringLiteral("NOMBRE")))),
-            {nombreVista.isNull() ? QString(QLatin1String("")) : nombreVista});
+        const QVariant tipo =
+            db.scalar(d.selectFirst(1, QStringLiteral("TipoVista FROM TA_VISTAS WHERE %1 = ?")
+                                           .arg(d.trim(QStringLiteral("NOMBRE")))),
+                      {nombreVista.isNull() ? QString(QLatin1String("")) : nombreVista});
         if (tipo.isValid())
             *tipoVista = er.NullToEmpty(tipo).trimmed();
     });

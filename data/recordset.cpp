@@ -7,6 +7,7 @@
 
 #include <QHash>
 #include <QSqlDriver>
+#include <QSqlError>
 #include <QSqlIndex>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -510,14 +511,26 @@ QVariant RecordSet::value(int column) const {
     return fromColumnValue(d->columns[i], d->rows[d->pos][i]);
 }
 
-QList<QVariantList> RecordSet::takeRows() {
-    QList<QVariantList> rows = std::move(d->rows);
-    const QList<Column> columns = d->columns;
-    close();
-    for (QVariantList& row : rows)
-        for (qsizetype i = 0; i < row.size() && i < columns.size(); ++i)
-            row[i] = fromColumnValue(columns[i], row.at(i));
-    return rows;
+void RecordSet::forEachRow(Connection& connection, const QString& sql, const QVariantList& binds,
+                           const std::function<void(const QList<FieldInfo>&)>& fields,
+                           const std::function<void(const QVariantList&)>& row) {
+    Impl set;
+    set.connection = &connection;
+    auto q = connection.run(sql, binds);
+    set.readColumns(q->record(), sql);
+    QList<FieldInfo> infos;
+    for (const Column& c : std::as_const(set.columns))
+        infos.append(c.info);
+    fields(infos);
+    const qsizetype count = set.columns.size();
+    QVariantList values(count);
+    while (q->next()) {
+        for (qsizetype i = 0; i < count; ++i)
+            values[i] = fromColumnValue(set.columns[i], q->value(int(i)));
+        row(values);
+    }
+    if (q->lastError().isValid())
+        connection.fail(*q);
 }
 
 void RecordSet::addNew() {

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
+#include <functional>
 #include <memory>
 
 class Connection;
@@ -63,9 +64,12 @@ public:
     // The same by the column's position in fields(), for reads of many rows.
     QVariant value(int column) const;
 
-    // Hands over every row, each value as value() gives it, and leaves the
-    // set closed: a long listing then stays in memory once.
-    QList<QVariantList> takeRows();
+    // Reads a statement's rows one at a time without keeping them, for a
+    // long listing: fields gets the columns first, then row each row's
+    // values, as value() would give them. Throws DataError as open() does.
+    static void forEachRow(Connection& connection, const QString& sql, const QVariantList& binds,
+                           const std::function<void(const QList<FieldInfo>&)>& fields,
+                           const std::function<void(const QVariantList&)>& row);
 
     // Editing (updatable sets only; 3251 on a read-only one). Assigning a value
     // of the wrong type for the column raises 3421 at once, a text longer than

@@ -95,13 +95,14 @@ bool AccountReader::readsBranches() const {
     return !dialect_.codeOrder(code_).isEmpty();
 }
 
-// What follows SELECT in a read of codes and names in code order.
+// What follows SELECT in a read of codes and names in code order. The codes
+// come as stored: every reader trims them, and the server need not.
 QString AccountReader::ordered(const QStringList& conditions) const {
     const QString where = conditions.isEmpty()
                               ? QString()
                               : QStringLiteral(" WHERE ") + conditions.join(QLatin1String(" AND "));
-    return QStringLiteral("%1, DESCRIPCION FROM MA_CUENTAS%2 ORDER BY %3")
-        .arg(code_, where, dialect_.codeOrder(code_));
+    return QStringLiteral("CODIGO, DESCRIPCION FROM MA_CUENTAS%1 ORDER BY %2")
+        .arg(where, dialect_.codeOrder(code_));
 }
 
 // The first account whose code compares so with bound.

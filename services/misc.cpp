@@ -6,7 +6,6 @@
 #include "sessioninfo.h"
 
 #include <QWidget>
-#include <algorithm>
 #include <vector>
 
 SheetViewer& SheetViewer::instance() {
@@ -18,44 +17,44 @@ SheetViewer& SheetViewer::instance() {
 // same one and is not needed to reach it.
 void SheetViewer::ShowSheet(const QString& sql, const QString&, const QString& title,
                             const QVariantList& binds, const QList<SheetColumn>& columns) {
-    RecordSet rs;
-    SessionInfo::instance().OpenRecordset(sql, rs, RecordSet::Mode::ReadOnly, binds);
     SheetRequest request;
     request.title = title;
-    const QList<FieldInfo> fields = rs.fields();
     std::vector<const SheetColumn*> shown;
-    for (const FieldInfo& field : fields) {
-        const SheetColumn* column = nullptr;
-        for (const SheetColumn& c : columns)
-            if (c.name.compare(field.name, Qt::CaseInsensitive) == 0)
-                column = &c;
-        shown.push_back(column);
-        request.columns << (column && !column->caption.isEmpty() ? column->caption : field.name);
-        if (column && column->kind == SheetColumn::Kind::Code)
-            request.columns << request.columns.back() + QStringLiteral(" con formato");
-    }
-    // The rows read are the sheet's own, changed in place: a long listing
-    // is held once, not read into the set and copied again.
-    request.rows = rs.takeRows();
-    const int count = int(fields.size());
-    for (QVariantList& row : request.rows) {
-        // Backwards, so that a code's formatted column goes in after it.
-        for (int c = std::min(count, int(row.size())) - 1; c >= 0; --c) {
+    auto fields = [&](const QList<FieldInfo>& read) {
+        for (const FieldInfo& field : read) {
+            const SheetColumn* column = nullptr;
+            for (const SheetColumn& c : columns)
+                if (c.name.compare(field.name, Qt::CaseInsensitive) == 0)
+                    column = &c;
+            shown.push_back(column);
+            request.columns << (column && !column->caption.isEmpty() ? column->caption
+                                                                     : field.name);
+            if (column && column->kind == SheetColumn::Kind::Code)
+                request.columns << request.columns.back() + QStringLiteral(" con formato");
+        }
+    };
+    // Each row is made once, as the sheet shows it: a long listing is held
+    // once, not kept by the read and copied again.
+    auto row = [&](const QVariantList& values) {
+        QVariantList cells;
+        cells.reserve(request.columns.size());
+        for (qsizetype c = 0; c < values.size(); ++c) {
+            const QVariant& value = values.at(c);
             const SheetColumn* column = shown[size_t(c)];
-            if (!column || column->kind == SheetColumn::Kind::Text)
-                continue;
-            QVariant& value = row[c];
-            if (column->kind == SheetColumn::Kind::Flag) {
+            if (!column || column->kind == SheetColumn::Kind::Text) {
+                cells << value;
+            } else if (column->kind == SheetColumn::Kind::Flag) {
                 // One shared text for every cell.
                 static const QVariant si(QStringLiteral("Sí")), no(QStringLiteral("No"));
-                value = value.isNull() ? QVariant() : value.toInt() != 0 ? si : no;
+                cells << (value.isNull() ? QVariant() : value.toInt() != 0 ? si : no);
             } else {
                 const QString code = value.toString().trimmed();
-                value = code;
-                row.insert(c + 1, column->format ? column->format(code) : code);
+                cells << code << (column->format ? column->format(code) : code);
             }
         }
-    }
+        request.rows << cells;
+    };
+    RecordSet::forEachRow(SessionInfo::instance().Connection(), sql, binds, fields, row);
     Dialogs::get().sheet(request);
 }
 

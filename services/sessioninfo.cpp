@@ -4,6 +4,7 @@
 #include "dbadmin.h"
 #include "dialogs.h"
 #include "errorreporter.h"
+#include "widgets.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -238,6 +239,7 @@ std::optional<QString> SessionInfo::ShowLookup(const QString& table, const QStri
                                                const QString& extraCondition,
                                                const QVariantList& extraBinds,
                                                const QString& markColumn, const QString& markNote) {
+    const FreedMemoryReturn freed; // once the list and its rows are gone
     auto& db = Connection();
     const Dialect& dialect = db.dialect();
     QStringList names{CheckedName(keyColumn)};
@@ -267,29 +269,28 @@ std::optional<QString> SessionInfo::ShowLookup(const QString& table, const QStri
     // as much again on a large chart.
     LookupRequest request;
     const ErrorReporter& reporter = ErrorReporter::instance();
-    const int columns = int(read.size());
+    const int columns = int(selected.size());
     db.forEachRow(sql, extraBinds, [&](const Connection::Row& r) {
         QStringList row;
         row.reserve(columns);
         for (int c = 0; c < columns; ++c)
             row << reporter.NullToEmpty(r.value(c));
-        request.rows << row;
+        request.rows << std::move(row);
+        if (marking) {
+            const QString flag = reporter.NullToEmpty(r.value(columns)).trimmed();
+            request.marked << (!flag.isEmpty() && flag != QLatin1String("0"));
+        }
     });
     request.title = QStringLiteral("Consulta de %1").arg(CheckedName(table));
     request.columns = names;
-    if (marking) {
+    if (marking)
         request.markNote = markNote;
-        request.marked.reserve(request.rows.size());
-        for (QStringList& row : request.rows) {
-            const QString flag = row.takeLast().trimmed();
-            request.marked << (!flag.isEmpty() && flag != QLatin1String("0"));
-        }
-    }
     return pickedKey(request);
 }
 
 std::optional<QString> SessionInfo::LookupQuery(const QString& sql, const QString& keyColumn,
                                                 const QVariantList& binds) {
+    const FreedMemoryReturn freed; // once the list and its rows are gone
     RecordSet rs;
     rs.open(Connection(), sql, binds);
     LookupRequest request = lookupRows(rs);

@@ -7,6 +7,7 @@
 #include "errorreporter.h"
 #include "recordset.h"
 #include "sessioninfo.h"
+#include "widgets.h"
 
 #include <QTimer>
 #include <algorithm>
@@ -232,6 +233,7 @@ bool SystemParams::FindAccount(const QString& code, RecordSet& rs, const QString
 }
 
 bool SystemParams::PickAccount(QString& code) const {
+    const FreedMemoryReturn freed; // once the list and its rows are gone
     auto& db = SessionInfo::instance().Connection();
     LookupRequest request;
     request.title = QStringLiteral("Plan de Cuentas");

@@ -262,6 +262,9 @@ AccountTree::AccountTree(QWidget* parent) : QTreeView(parent), model_(new Model(
     // scrolls into view sideways instead of being cut at the tree's edge.
     header()->setStretchLastSection(false);
     header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // Measured over the rows on screen only: an opened chart would otherwise
+    // have a thousand rows shaped again at every change of its layout.
+    header()->setResizeContentsPrecision(0);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     connect(this, &QTreeView::collapsed, this,
             [this](const QModelIndex& index) { model_->closed(index); });

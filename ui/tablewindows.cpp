@@ -3,6 +3,7 @@
 #include "accounttree.h"
 #include "csvwriter.h"
 #include "rowsmodel.h"
+#include "widgets.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -27,6 +28,8 @@ SheetWindow::SheetWindow(const SheetRequest& request, QWidget* parent)
       export_(new QPushButton(QStringLiteral("&Exportar"), this)), columns_(request.columns),
       rows_(request.rows), title_(request.title) {
     setAttribute(Qt::WA_DeleteOnClose);
+    // Emitted once the rows are gone (see the destructor): their memory goes back.
+    connect(this, &QObject::destroyed, [] { ReturnFreedMemory(); });
     setWindowTitle(request.title.isEmpty() ? ApplicationTitle() : request.title);
     proxy_->setSourceModel(new RowsModel<QVariantList>(request.columns, request.rows, proxy_));
     view_->setModel(proxy_);
@@ -68,6 +71,13 @@ SheetWindow::SheetWindow(const SheetRequest& request, QWidget* parent)
     const QScreen* display = screen() ? screen() : QGuiApplication::primaryScreen();
     const int room = display ? display->availableGeometry().width() - 40 : 1200;
     resize(std::clamp(width, 480, std::max(room, 480)), 520);
+}
+
+// The models, which share the rows, go first: the rows are then freed with
+// the window's own copy, before the window's end gives their memory back.
+SheetWindow::~SheetWindow() {
+    view_->setModel(nullptr);
+    delete proxy_;
 }
 
 // Each column as wide as its heading and its widest text, numbers by what

@@ -18,6 +18,7 @@ class SheetWindow : public QWidget {
     Q_OBJECT
 public:
     explicit SheetWindow(const SheetRequest& request, QWidget* parent = nullptr);
+    ~SheetWindow() override;
     QTableView* table() const { return view_; }
     QPushButton* exportButton() const { return export_; }
     // Asks for a file and writes the rows shown to it; false when nothing

@@ -6,6 +6,10 @@
 #include <QPointer>
 #include <QWidget>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace {
 constexpr int TwipsPerPixel = 15;
 } // namespace
@@ -98,4 +102,10 @@ void SendTab() {
         focus, new QKeyEvent(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t")));
     QCoreApplication::postEvent(focus, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Tab,
                                                      Qt::NoModifier, QStringLiteral("\t")));
+}
+
+void ReturnFreedMemory() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
 }

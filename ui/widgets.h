@@ -37,3 +37,17 @@ bool CloseOtherWindows(const QWidget* keep);
 
 // Sends a Tab key to the focused control (moves on as Tab would).
 void SendTab();
+
+// Gives the memory freed by a long listing back to the system, so that the
+// program returns near its ready size once the listing is closed (the C
+// library would otherwise keep it for later use).
+void ReturnFreedMemory();
+
+// Returns freed memory when it goes out of scope, after whatever was
+// declared after it: declared before a long listing's rows.
+struct FreedMemoryReturn {
+    FreedMemoryReturn() = default;
+    FreedMemoryReturn(const FreedMemoryReturn&) = delete;
+    FreedMemoryReturn& operator=(const FreedMemoryReturn&) = delete;
+    ~FreedMemoryReturn() { ReturnFreedMemory(); }
+};
