@@ -159,6 +159,9 @@ QStringList Upgrade(Connection& connection) {
                     connection.execute(statement);
             added << QStringLiteral("el índice %1").arg(index);
         }
+        // The planner reads the new index's order from its statistics.
+        if (!added.isEmpty())
+            connection.execute(QStringLiteral("ANALYZE MA_CUENTAS"));
     }
     transaction.commit();
     return added;
