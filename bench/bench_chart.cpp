@@ -861,6 +861,7 @@ struct Goal {
     QString unit;
     double maxRatio = 0;  // 0: no limit on the ratio
     double maxFigure = 0; // 0: no limit on the figure itself
+    double maxGrowth = 0; // its growth with the chart; 0: 1.1 times the chart's
 };
 
 // One line: what, the figure, its floor, the ratio, the limit, met / NOT MET.
@@ -1088,7 +1089,7 @@ int main(int argc, char* argv[]) {
                 g.figure = small[i].figure > 0 ? large[i].figure / small[i].figure : 0;
                 g.floor = small[i].floor > 0 ? large[i].floor / small[i].floor : 0;
                 g.unit = QStringLiteral("x");
-                g.maxFigure = 1.1 * growth;
+                g.maxFigure = large[i].maxGrowth > 0 ? large[i].maxGrowth : 1.1 * growth;
                 allMet = Print(QStringLiteral("%1 growth %2->%3")
                                    .arg(kind)
                                    .arg(sizes[s - 1])

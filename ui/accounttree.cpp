@@ -177,10 +177,13 @@ public:
     }
     // A node known to have no children says so: the view then keeps nothing
     // for it when every node is opened.
+    // (The base class would look the index's parent up for every node the
+    // view lays out; the model's own indexes need no such check.)
     Qt::ItemFlags flags(const QModelIndex& index) const override {
-        Qt::ItemFlags flags = QAbstractItemModel::flags(index);
-        if (index.isValid() && childCount_[slotOf(index)] == 0 &&
-            unread_[index.internalId()] == kRead)
+        if (!index.isValid())
+            return Qt::NoItemFlags;
+        Qt::ItemFlags flags = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
+        if (childCount_[slotOf(index)] == 0 && unread_[index.internalId()] == kRead)
             flags |= Qt::ItemNeverHasChildren;
         return flags;
     }
