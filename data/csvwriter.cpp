@@ -112,6 +112,12 @@ void CsvDocument::appendBytes(QByteArrayView bytes) {
 }
 
 void CsvDocument::appendUtf8(QStringView text) {
+    // The encoder writes a lone surrogate as U+FFFD where toUtf8() writes
+    // "?": text with surrogates (rare) takes toUtf8(), as the whole file did.
+    if (std::any_of(text.begin(), text.end(), [](QChar c) { return c.isSurrogate(); })) {
+        appendBytes(text.toUtf8());
+        return;
+    }
     QStringEncoder utf8(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
     char* const at = room(utf8.requiredSpace(text.size()));
     size_ = utf8.appendToBuffer(at, text) - buffer_.constData();
