@@ -173,6 +173,11 @@ void CsvDocument::addPlain(QStringView text) {
     appendUtf8(text);
 }
 
+void CsvDocument::addPlain(QByteArrayView utf8) {
+    separate();
+    appendBytes(utf8);
+}
+
 void CsvDocument::endLine() {
     appendBytes("\r\n");
     lineStarted_ = false;

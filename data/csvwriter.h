@@ -39,6 +39,8 @@ public:
     void addFlag(bool flag); // "Sí" or "No"
     // Text known to need no quotes, such as a fixed word of the file.
     void addPlain(QStringView text);
+    // The same already in UTF-8: a word written on every line.
+    void addPlain(QByteArrayView utf8);
     void endLine();
 
     // Bytes written so far: where the next line starts once a line ended.

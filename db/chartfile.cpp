@@ -52,12 +52,12 @@ QString headerOf(const QString& key) {
     return key;
 }
 
-QStringView vatBook(bool purchases, bool sales) {
+QByteArrayView vatBook(bool purchases, bool sales) {
     if (purchases)
-        return u"Compras";
+        return "Compras";
     if (sales)
-        return u"Ventas";
-    return u"Ninguno";
+        return "Ventas";
+    return "Ninguno";
 }
 
 } // namespace
@@ -81,7 +81,7 @@ QByteArray Export(Connection& db) {
     };
     std::vector<Line> lines;
     QString formatted; // one buffer for every formatted code
-    const QString title = QStringLiteral("Título"), postable = QStringLiteral("Imputable");
+    const QByteArray title = QStringLiteral("Título").toUtf8(), postable = "Imputable";
     db.forEachRow(QStringLiteral("SELECT CODIGO, DESCRIPCION, TITULO, dv, AJUSTE, INDICE, BLOQUEO, "
                                  "PideVencimiento, Bienes, LIBRO_IVA_COMPRAS, LIBRO_IVA_VENTAS, "
                                  "Dada_De_Baja FROM MA_CUENTAS"),
@@ -93,19 +93,19 @@ QByteArray Export(Connection& db) {
                       AppendFormattedCode(formatted, code, rules.structure);
                       document.addText(formatted);
                       document.addText(r.text(1));
-                      document.addPlain(r.value(2).toInt() != 0 ? title : postable);
-                      document.addNumber(r.value(3).toInt());
-                      const bool adjustable = r.value(4).toInt() != 0;
-                      const int index = r.value(5).toInt();
+                      document.addPlain(r.integer(2) != 0 ? title : postable);
+                      document.addNumber(r.integer(3));
+                      const bool adjustable = r.integer(4) != 0;
+                      const int index = r.integer(5);
                       document.addFlag(adjustable);
                       document.addText(adjustable && index >= 1 && index <= 4
                                            ? QStringView(rules.indexNames.value(index - 1))
                                            : QStringView());
-                      document.addFlag(r.value(6).toInt() != 0);
-                      document.addFlag(r.value(7).toInt() != 0);
-                      document.addFlag(r.value(8).toInt() != 0);
-                      document.addPlain(vatBook(r.value(9).toInt() != 0, r.value(10).toInt() != 0));
-                      document.addFlag(r.value(11).toInt() != 0);
+                      document.addFlag(r.integer(6) != 0);
+                      document.addFlag(r.integer(7) != 0);
+                      document.addFlag(r.integer(8) != 0);
+                      document.addPlain(vatBook(r.integer(9) != 0, r.integer(10) != 0));
+                      document.addFlag(r.integer(11) != 0);
                       document.endLine();
                       lines.push_back({std::move(code), start, document.size()});
                   });
