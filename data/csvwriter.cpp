@@ -92,23 +92,8 @@ CsvDocument::CsvDocument(const QStringList& header) {
     endLine();
 }
 
-char* CsvDocument::room(qsizetype n) {
-    if (buffer_.size() - size_ < n)
-        buffer_.resize(std::max(2 * buffer_.size(), size_ + n));
-    return buffer_.data() + size_;
-}
-
-void CsvDocument::separate() {
-    if (lineStarted_) {
-        *room(1) = ';';
-        ++size_;
-    }
-    lineStarted_ = true;
-}
-
-void CsvDocument::appendBytes(QByteArrayView bytes) {
-    std::copy(bytes.begin(), bytes.end(), room(bytes.size()));
-    size_ += bytes.size();
+void CsvDocument::grow(qsizetype n) {
+    buffer_.resize(std::max(2 * buffer_.size(), size_ + n));
 }
 
 void CsvDocument::appendUtf8(QStringView text) {

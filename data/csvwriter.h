@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <cstring>
 
 // Rows as a CSV text that a spreadsheet set up for Argentina opens directly:
 // UTF-8 with a byte-order mark, ";" between fields and CR LF between lines.
@@ -53,11 +54,28 @@ public:
     QByteArray take();
 
 private:
-    // Room for n more bytes at the end; answers where they go.
-    char* room(qsizetype n);
-    void separate();
+    // Room for n more bytes at the end; answers where they go. Inline, as
+    // the small steps of every field are.
+    char* room(qsizetype n) {
+        if (buffer_.size() - size_ < n)
+            grow(n);
+        return buffer_.data() + size_;
+    }
+    void grow(qsizetype n);
+    void separate() {
+        if (lineStarted_) {
+            *room(1) = ';';
+            ++size_;
+        }
+        lineStarted_ = true;
+    }
+    void appendBytes(QByteArrayView bytes) {
+        if (bytes.isEmpty())
+            return;
+        std::memcpy(room(bytes.size()), bytes.data(), size_t(bytes.size()));
+        size_ += bytes.size();
+    }
     void appendUtf8(QStringView text);
-    void appendBytes(QByteArrayView bytes);
 
     QByteArray buffer_; // written up to size_; the rest is room
     qsizetype size_ = 0;

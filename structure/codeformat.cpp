@@ -120,16 +120,28 @@ void AppendFormattedCode(QString& out, QStringView code, const AccountStructure&
             break;
         }
     }
-    out += level(1);
+    // The pieces first, then one copy: a listing formats every code of the chart.
+    static constexpr char16_t dash = u'-';
+    std::array<QStringView, 11> pieces;
+    size_t count = 0;
+    pieces[count++] = level(1);
     for (int k = 2; k <= levels; ++k) {
-        out += u'-';
-        out += level(k);
+        pieces[count++] = QStringView(&dash, 1);
+        pieces[count++] = level(k);
     }
     if (n > s.end[4]) {
-        out += level(6);
+        pieces[count++] = level(6);
         if (n > s.end[5] && s.end[5] >= 0)
-            out += code.mid(s.end[5]);
+            pieces[count++] = code.mid(s.end[5]);
     }
+    qsizetype total = 0;
+    for (size_t i = 0; i < count; ++i)
+        total += pieces[i].size();
+    const qsizetype at = out.size();
+    out.resize(at + total);
+    QChar* to = out.data() + at;
+    for (size_t i = 0; i < count; ++i)
+        to = std::copy(pieces[i].begin(), pieces[i].end(), to);
 }
 
 bool IsLevelLength(qsizetype length, const AccountStructure& s) {
