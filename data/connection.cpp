@@ -413,6 +413,18 @@ int Connection::execute(const QString& sql, const QVariantList& binds) {
     return affected;
 }
 
+int Connection::Row::integer(int column) const {
+    const QVariant value = query_.value(column);
+    switch (value.typeId()) {
+    case QMetaType::Int:
+        return *static_cast<const int*>(value.constData());
+    case QMetaType::LongLong:
+        return int(*static_cast<const qlonglong*>(value.constData()));
+    default:
+        return value.toInt();
+    }
+}
+
 void Connection::forEachRow(const QString& sql, const QVariantList& binds,
                             const std::function<void(const Row&)>& fn) {
     Ran query = run(sql, binds);

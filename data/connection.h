@@ -63,6 +63,9 @@ public:
     public:
         QVariant value(int column) const { return query_.value(column); }
         QString text(int column) const { return query_.value(column).toString(); }
+        // value(column).toInt(), without the general conversion when the
+        // driver gave a whole number already (flags and counts of whole tables).
+        int integer(int column) const;
 
     private:
         friend class Connection;

@@ -3,16 +3,28 @@
 #include <QDate>
 #include <QDateTime>
 #include <QLocale>
+#include <QStringEncoder>
+#include <algorithm>
+#include <charconv>
 
 namespace {
 
-QString quoted(const QString& text) {
-    const bool plain = !text.contains(u';') && !text.contains(u'"') && !text.contains(u'\n') &&
-                       !text.contains(u'\r') &&
-                       (text.isEmpty() || (!text.front().isSpace() && !text.back().isSpace()));
-    if (plain)
-        return text;
-    QString inner = text;
+bool special(char16_t c) {
+    return c == u';' || c == u'"' || c == u'\n' || c == u'\r';
+}
+
+bool needsQuotes(QStringView text) {
+    if (text.isEmpty())
+        return false;
+    if (text.front().isSpace() || text.back().isSpace())
+        return true;
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return special(c.unicode()); });
+}
+
+QString quoted(QStringView text) {
+    if (!needsQuotes(text))
+        return text.toString();
+    QString inner = text.toString();
     inner.replace(u'"', QStringLiteral("\"\""));
     return u'"' + inner + u'"';
 }
@@ -63,23 +75,103 @@ QString CsvWriter::line(const QVariantList& values) {
 }
 
 QByteArray CsvWriter::document(const QStringList& header, const QList<QVariantList>& rows) {
-    QStringList lines;
-    lines.reserve(rows.size());
-    for (const QVariantList& row : rows)
-        lines << line(row);
-    return documentOfLines(header, lines);
+    CsvDocument document(header);
+    for (const QVariantList& row : rows) {
+        for (const QVariant& value : row)
+            document.addValue(value);
+        document.endLine();
+    }
+    return document.take();
 }
 
-QByteArray CsvWriter::documentOfLines(const QStringList& header, const QStringList& lines) {
-    QVariantList names;
+CsvDocument::CsvDocument(const QStringList& header) {
+    buffer_.resize(64 * 1024);
+    appendBytes("\xEF\xBB\xBF");
     for (const QString& name : header)
-        names << name;
-    QString text = line(names) + QStringLiteral("\r\n");
-    qsizetype size = text.size();
-    for (const QString& l : lines)
-        size += l.size() + 2;
-    text.reserve(size);
-    for (const QString& l : lines)
-        text += l + QStringLiteral("\r\n");
-    return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+        addText(name);
+    endLine();
+}
+
+void CsvDocument::grow(qsizetype n) {
+    buffer_.resize(std::max(2 * buffer_.size(), size_ + n));
+}
+
+void CsvDocument::appendUtf8(QStringView text) {
+    // The encoder writes a lone surrogate as U+FFFD where toUtf8() writes
+    // "?": text with surrogates (rare) takes toUtf8(), as the whole file did.
+    if (std::any_of(text.begin(), text.end(), [](QChar c) { return c.isSurrogate(); })) {
+        appendBytes(text.toUtf8());
+        return;
+    }
+    QStringEncoder utf8(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+    char* const at = room(utf8.requiredSpace(text.size()));
+    size_ = utf8.appendToBuffer(at, text) - buffer_.constData();
+}
+
+void CsvDocument::addText(QStringView text) {
+    separate();
+    // Most fields are plain ASCII: copied as they are scanned. Anything else
+    // (a quote to double, a letter of more than one byte) starts again on
+    // the slower path.
+    if (!text.isEmpty() && !text.front().isSpace() && !text.back().isSpace()) {
+        char* const start = room(text.size());
+        char* out = start;
+        for (const QChar c : text) {
+            const char16_t u = c.unicode();
+            if (u >= 0x80 || special(u)) {
+                out = nullptr;
+                break;
+            }
+            *out++ = char(u);
+        }
+        if (out) {
+            size_ += out - start;
+            return;
+        }
+    }
+    if (needsQuotes(text))
+        appendUtf8(quoted(text));
+    else
+        appendUtf8(text);
+}
+
+void CsvDocument::addValue(const QVariant& value) {
+    if (value.typeId() == QMetaType::QString)
+        addText(QStringView(*static_cast<const QString*>(value.constData())));
+    else
+        addPlain(CsvWriter::field(value));
+}
+
+void CsvDocument::addNumber(qint64 number) {
+    separate();
+    char* const at = room(20);
+    size_ = std::to_chars(at, at + 20, number).ptr - buffer_.constData();
+}
+
+void CsvDocument::addFlag(bool flag) {
+    separate();
+    appendBytes(flag ? QByteArrayView("S\xC3\xAD") : QByteArrayView("No"));
+}
+
+void CsvDocument::addPlain(QStringView text) {
+    separate();
+    appendUtf8(text);
+}
+
+void CsvDocument::addPlain(QByteArrayView utf8) {
+    separate();
+    appendBytes(utf8);
+}
+
+void CsvDocument::endLine() {
+    appendBytes("\r\n");
+    lineStarted_ = false;
+}
+
+QByteArray CsvDocument::take() {
+    buffer_.truncate(size_);
+    buffer_.squeeze();
+    size_ = 0;
+    lineStarted_ = false;
+    return std::exchange(buffer_, QByteArray());
 }

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <cstring>
 
 // Rows as a CSV text that a spreadsheet set up for Argentina opens directly:
 // UTF-8 with a byte-order mark, ";" between fields and CR LF between lines.
@@ -22,6 +23,61 @@ public:
     static QString line(const QVariantList& values);
     // The whole file: the byte-order mark, the header line and one line per row.
     static QByteArray document(const QStringList& header, const QList<QVariantList>& rows);
-    // The same from lines already made with line(), in their order.
-    static QByteArray documentOfLines(const QStringList& header, const QStringList& lines);
+};
+
+// A CsvWriter document written field by field straight into its UTF-8 bytes,
+// in one buffer: a file of a hundred thousand rows costs no text per line
+// and no conversion of the whole at the end.
+class CsvDocument {
+public:
+    // Starts with the byte-order mark and the header line.
+    explicit CsvDocument(const QStringList& header);
+
+    // One field of the current line, after a ";" unless it is the first.
+    void addText(QStringView text);       // quoted when it must be
+    void addValue(const QVariant& value); // as CsvWriter::field writes it
+    void addNumber(qint64 number);
+    void addFlag(bool flag); // "Sí" or "No"
+    // Text known to need no quotes, such as a fixed word of the file.
+    void addPlain(QStringView text);
+    // The same already in UTF-8: a word written on every line.
+    void addPlain(QByteArrayView utf8);
+    void endLine();
+
+    // Bytes written so far: where the next line starts once a line ended.
+    qsizetype size() const { return size_; }
+    // The bytes [from, to) of what is written.
+    QByteArrayView bytes(qsizetype from, qsizetype to) const {
+        return QByteArrayView(buffer_.constData() + from, to - from);
+    }
+    // The document, leaving this one empty.
+    QByteArray take();
+
+private:
+    // Room for n more bytes at the end; answers where they go. Inline, as
+    // the small steps of every field are.
+    char* room(qsizetype n) {
+        if (buffer_.size() - size_ < n)
+            grow(n);
+        return buffer_.data() + size_;
+    }
+    void grow(qsizetype n);
+    void separate() {
+        if (lineStarted_) {
+            *room(1) = ';';
+            ++size_;
+        }
+        lineStarted_ = true;
+    }
+    void appendBytes(QByteArrayView bytes) {
+        if (bytes.isEmpty())
+            return;
+        std::memcpy(room(bytes.size()), bytes.data(), size_t(bytes.size()));
+        size_ += bytes.size();
+    }
+    void appendUtf8(QStringView text);
+
+    QByteArray buffer_; // written up to size_; the rest is room
+    qsizetype size_ = 0;
+    bool lineStarted_ = false;
 };

@@ -52,12 +52,12 @@ QString headerOf(const QString& key) {
     return key;
 }
 
-QString vatBook(bool purchases, bool sales) {
+QByteArrayView vatBook(bool purchases, bool sales) {
     if (purchases)
-        return QStringLiteral("Compras");
+        return "Compras";
     if (sales)
-        return QStringLiteral("Ventas");
-    return QStringLiteral("Ninguno");
+        return "Ventas";
+    return "Ninguno";
 }
 
 } // namespace
@@ -71,45 +71,56 @@ QStringList Header() {
 
 QByteArray Export(Connection& db) {
     const CompanyRules rules = CompanyRules::Read(db);
-    // Each row becomes its line of text as it is read: a chart of a million
-    // accounts holds one string per account, not a value per field.
-    std::vector<std::pair<QString, QString>> lines; // code, line
-    const QString yes = CsvWriter::field(true), no = CsvWriter::field(false);
-    const auto flag = [&](const QVariant& v) { return v.toInt() != 0 ? yes : no; };
-    db.forEachRow(
-        QStringLiteral("SELECT CODIGO, DESCRIPCION, TITULO, dv, AJUSTE, INDICE, BLOQUEO, "
-                       "PideVencimiento, Bienes, LIBRO_IVA_COMPRAS, LIBRO_IVA_VENTAS, "
-                       "Dada_De_Baja FROM MA_CUENTAS"),
-        {}, [&](const Connection::Row& r) {
-            const QString code = r.text(0).trimmed();
-            const bool title = r.value(2).toInt() != 0;
-            const int index = r.value(5).toInt();
-            const bool adjustable = r.value(4).toInt() != 0;
-            QString line;
-            line.reserve(96);
-            line += CsvWriter::field(code) + u';' +
-                    CsvWriter::field(FormatCode(code, rules.structure)) + u';' +
-                    CsvWriter::field(r.text(1)) + u';' +
-                    (title ? QStringLiteral("Título") : QStringLiteral("Imputable")) + u';' +
-                    QString::number(r.value(3).toInt()) + u';' + (adjustable ? yes : no) + u';';
-            if (adjustable && index >= 1 && index <= 4)
-                line += CsvWriter::field(rules.indexNames.value(index - 1));
-            line += u';' + flag(r.value(6)) + u';' + flag(r.value(7)) + u';' + flag(r.value(8)) +
-                    u';' +
-                    CsvWriter::field(vatBook(r.value(9).toInt() != 0, r.value(10).toInt() != 0)) +
-                    u';' + flag(r.value(11));
-            lines.emplace_back(code, std::move(line));
-        });
+    // Each row goes into the file's bytes as it is read: a chart of a million
+    // accounts holds no text per account or per field, only its code to
+    // check the order.
+    CsvDocument document(Header());
+    struct Line {
+        QString code;
+        qsizetype start, end; // its bytes in the document
+    };
+    std::vector<Line> lines;
+    QString formatted; // one buffer for every formatted code
+    const QByteArray title = QStringLiteral("Título").toUtf8(), postable = "Imputable";
+    db.forEachRow(QStringLiteral("SELECT CODIGO, DESCRIPCION, TITULO, dv, AJUSTE, INDICE, BLOQUEO, "
+                                 "PideVencimiento, Bienes, LIBRO_IVA_COMPRAS, LIBRO_IVA_VENTAS, "
+                                 "Dada_De_Baja FROM MA_CUENTAS"),
+                  {}, [&](const Connection::Row& r) {
+                      QString code = r.text(0).trimmed();
+                      const qsizetype start = document.size();
+                      document.addText(code);
+                      formatted.truncate(0);
+                      AppendFormattedCode(formatted, code, rules.structure);
+                      document.addText(formatted);
+                      document.addText(r.text(1));
+                      document.addPlain(r.integer(2) != 0 ? title : postable);
+                      document.addNumber(r.integer(3));
+                      const bool adjustable = r.integer(4) != 0;
+                      const int index = r.integer(5);
+                      document.addFlag(adjustable);
+                      document.addText(adjustable && index >= 1 && index <= 4
+                                           ? QStringView(rules.indexNames.value(index - 1))
+                                           : QStringView());
+                      document.addFlag(r.integer(6) != 0);
+                      document.addFlag(r.integer(7) != 0);
+                      document.addFlag(r.integer(8) != 0);
+                      document.addPlain(vatBook(r.integer(9) != 0, r.integer(10) != 0));
+                      document.addFlag(r.integer(11) != 0);
+                      document.endLine();
+                      lines.push_back({std::move(code), start, document.size()});
+                  });
     // Code order is the order of the codes' characters, on every kind; rows
     // usually come in it already.
-    const auto byCode = [](const auto& a, const auto& b) { return a.first < b.first; };
-    if (!std::is_sorted(lines.begin(), lines.end(), byCode))
-        std::stable_sort(lines.begin(), lines.end(), byCode);
-    QStringList text;
-    text.reserve(qsizetype(lines.size()));
-    for (auto& l : lines)
-        text << std::move(l.second);
-    return CsvWriter::documentOfLines(Header(), text);
+    const auto byCode = [](const Line& a, const Line& b) { return a.code < b.code; };
+    if (std::is_sorted(lines.begin(), lines.end(), byCode))
+        return document.take();
+    QByteArray sorted;
+    sorted.reserve(document.size());
+    sorted += document.bytes(0, lines.front().start); // the mark and the header
+    std::stable_sort(lines.begin(), lines.end(), byCode);
+    for (const Line& l : lines)
+        sorted += document.bytes(l.start, l.end);
+    return sorted;
 }
 
 CompanyRules CompanyRules::Read(Connection& db) {

@@ -61,10 +61,10 @@ double LeadingNumber(const QString& text) {
 
 // Characters [start, start+length) of code, 1-based; empty where the code
 // ends sooner or the span is empty.
-QStringView Piece(const QString& code, qint16 start, qint16 length) {
+QStringView Piece(QStringView code, qint16 start, qint16 length) {
     if (start < 1 || length <= 0 || start > code.size())
         return {};
-    return QStringView(code).mid(start - 1, std::min<qsizetype>(length, code.size() - start + 1));
+    return code.mid(start - 1, std::min<qsizetype>(length, code.size() - start + 1));
 }
 
 } // namespace
@@ -96,10 +96,18 @@ AccountStructure StructureFromWidths(const std::array<qint16, 6>& widths) {
 }
 
 QString FormatCode(const QString& code, const AccountStructure& s) {
-    const qsizetype n = code.size();
-    if (n <= s.end[0])
-        return code.trimmed();
+    QString out;
+    out.reserve(code.size() + 4);
+    AppendFormattedCode(out, code, s);
+    return out;
+}
 
+void AppendFormattedCode(QString& out, QStringView code, const AccountStructure& s) {
+    const qsizetype n = code.size();
+    if (n <= s.end[0]) {
+        out += code.trimmed();
+        return;
+    }
     auto level = [&](int k) { // k = 1..6
         const qint16 start = static_cast<qint16>((k == 1 ? 0 : s.end[k - 2]) + 1);
         return Piece(code, start, s.count[k - 1]);
@@ -112,20 +120,28 @@ QString FormatCode(const QString& code, const AccountStructure& s) {
             break;
         }
     }
-    // Built in place: the account tree formats every code of the chart.
-    QString out;
-    out.reserve(n + levels);
-    out += level(1);
+    // The pieces first, then one copy: a listing formats every code of the chart.
+    static constexpr char16_t dash = u'-';
+    std::array<QStringView, 11> pieces;
+    size_t count = 0;
+    pieces[count++] = level(1);
     for (int k = 2; k <= levels; ++k) {
-        out += u'-';
-        out += level(k);
+        pieces[count++] = QStringView(&dash, 1);
+        pieces[count++] = level(k);
     }
     if (n > s.end[4]) {
-        out += level(6);
+        pieces[count++] = level(6);
         if (n > s.end[5] && s.end[5] >= 0)
-            out += QStringView(code).mid(s.end[5]);
+            pieces[count++] = code.mid(s.end[5]);
     }
-    return out;
+    qsizetype total = 0;
+    for (size_t i = 0; i < count; ++i)
+        total += pieces[i].size();
+    const qsizetype at = out.size();
+    out.resize(at + total);
+    QChar* to = out.data() + at;
+    for (size_t i = 0; i < count; ++i)
+        to = std::copy(pieces[i].begin(), pieces[i].end(), to);
 }
 
 bool IsLevelLength(qsizetype length, const AccountStructure& s) {

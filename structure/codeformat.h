@@ -24,6 +24,9 @@ AccountStructure StructureFromWidths(const std::array<qint16, 6>& widths);
 // The code shown with "-" between its levels (the sixth level follows the
 // fifth without one); a code no longer than level 1 is only trimmed.
 QString FormatCode(const QString& code, const AccountStructure& s);
+// The same appended to out: a listing of every account formats into one
+// buffer it keeps, with no string per code.
+void AppendFormattedCode(QString& out, QStringView code, const AccountStructure& s);
 
 // True when length is the end of a level of non-zero width: the length of
 // a whole code of that level.

@@ -58,6 +58,8 @@ private slots:
     void refusedStatementLeavesNoWarning();
     void keptStatementsRunAgainCorrectly_data() { addKindRows(); }
     void keptStatementsRunAgainCorrectly();
+    void rowIntegerIsValueToInt_data() { addKindRows(); }
+    void rowIntegerIsValueToInt();
 };
 
 void TestConnection::badValuesGiveClearErrors_data() {
@@ -630,6 +632,26 @@ void TestConnection::refusedStatementLeavesNoWarning() {
     qInstallMessageHandler(previous);
     QVERIFY2(capturedWarnings().isEmpty(), qPrintable(capturedWarnings().join(u'\n')));
     QVERIFY(c.scalar(QStringLiteral("SELECT name FROM parent")).isNull());
+}
+
+// A row's integer() gives what value().toInt() gives, whatever type the
+// driver hands: small and large integers, a null, a decimal, a text.
+void TestConnection::rowIntegerIsValueToInt() {
+    KT_FRESH_DB(f);
+    Connection& c = f.db();
+    c.execute(
+        QStringLiteral("INSERT INTO parent (code, name, flag, qty, amount) VALUES (?, ?, ?, ?, ?)"),
+        {QStringLiteral("A"), QStringLiteral("12"), 1, -70000, 3.75});
+    c.execute(QStringLiteral("INSERT INTO parent (code, name) VALUES (?, ?)"),
+              {QStringLiteral("B"), QStringLiteral("no")});
+    int rows = 0;
+    c.forEachRow(QStringLiteral("SELECT flag, qty, amount, name, code FROM parent ORDER BY code"),
+                 {}, [&](const Connection::Row& r) {
+                     ++rows;
+                     for (int column = 0; column < 5; ++column)
+                         QCOMPARE(r.integer(column), r.value(column).toInt());
+                 });
+    QCOMPARE(rows, 2);
 }
 
 QTEST_GUILESS_MAIN(TestConnection)

@@ -106,6 +106,56 @@ private slots:
                                        "12,5", "Sí"}));
         QCOMPARE(back[2], QStringList({"11", "1-1", "ACTIVO CORRIENTE", "", "0", "No"}));
     }
+
+    // A document written field by field holds the bytes of its lines as
+    // field() and line() write them, whatever the text: plain, quoted, or of
+    // more than one byte a character.
+    void documentBytesAreTheLinesText_data() {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("plain") << QStringLiteral("CAJA 1");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("accents") << QStringLiteral("BANCO NACIÓN Ñandú");
+        QTest::newRow("accent and semicolon") << QStringLiteral("CRÉDITOS; VARIOS");
+        QTest::newRow("quotes") << QStringLiteral("EL \"SOL\"");
+        QTest::newRow("line break") << QStringLiteral("A\r\nB");
+        QTest::newRow("blank at the start") << QStringLiteral(" 11");
+        QTest::newRow("no-break space at the end") << QStringLiteral("11\u00A0");
+        QTest::newRow("outside the basic plane") << QString::fromUtf8("CAJA \xF0\x9F\x92\xB0");
+        QTest::newRow("lone surrogates")
+            << QString(QChar(0xDC00)) + QStringLiteral("X") + QChar(0xD800);
+    }
+    void documentBytesAreTheLinesText() {
+        QFETCH(QString, text);
+        CsvDocument document({QStringLiteral("Código"), QStringLiteral("N"), QStringLiteral("F")});
+        const qsizetype headerEnd = document.size();
+        document.addText(text);
+        document.addNumber(-42);
+        document.addFlag(true);
+        document.addPlain(QStringLiteral("Título"));
+        document.addText(text);
+        document.addFlag(false);
+        document.endLine();
+        QCOMPARE(document.bytes(0, headerEnd),
+                 QByteArray("\xEF\xBB\xBF") + QStringLiteral("Código;N;F\r\n").toUtf8());
+        const QString line =
+            CsvWriter::line({text, -42, true, QStringLiteral("Título"), text, false});
+        QCOMPARE(document.take().mid(headerEnd), (line + QStringLiteral("\r\n")).toUtf8());
+    }
+
+    // A document far larger than its first buffer: the text of its lines.
+    void largeDocument() {
+        QList<QVariantList> rows;
+        QString expected = QStringLiteral("A;B\r\n");
+        for (int i = 0; i < 20000; ++i) {
+            const QVariantList row = {QStringLiteral("CUENTA Nº %1").arg(i), i};
+            rows << row;
+            expected += CsvWriter::line(row) + QStringLiteral("\r\n");
+        }
+        const QByteArray bytes =
+            CsvWriter::document({QStringLiteral("A"), QStringLiteral("B")}, rows);
+        QVERIFY(bytes.size() > 256 * 1024);
+        QCOMPARE(bytes, QByteArray("\xEF\xBB\xBF") + expected.toUtf8());
+    }
 };
 
 QTEST_GUILESS_MAIN(TestCsvWriter)

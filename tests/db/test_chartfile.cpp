@@ -1,5 +1,6 @@
 // The chart in and out of kt410-admin: export, import and a company made
 // from a chart file, run as the operator runs them, on every kind.
+#include "chartfile.h"
 #include "codeformat.h"
 #include "connection.h"
 #include "dbadmin.h"
@@ -8,6 +9,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <algorithm>
 #include <map>
 
 class TestChartFile : public QObject {
@@ -251,6 +253,18 @@ private slots:
         const QByteArray after = exported(v, QStringLiteral("con_altas.csv"));
         QVERIFY(after.indexOf("\r\n110301050;") > 0);
         QVERIFY(after.indexOf("\r\n110301050;") < after.indexOf("\r\n6;"));
+        // Every line whole and in code order, after the mark and the header.
+        QVERIFY(
+            after.startsWith("\xEF\xBB\xBF" + ChartFile::Header().join(u';').toUtf8() + "\r\n"));
+        QVERIFY(after.endsWith("\r\n"));
+        QList<QByteArray> codes;
+        const QList<QByteArray> lines = after.split('\n'); // the last one empty
+        for (const QByteArray& line : lines.mid(1, lines.size() - 2)) {
+            QVERIFY2(line.endsWith('\r') && line.count(';') == 11, line.constData());
+            codes << line.left(line.indexOf(';'));
+        }
+        QCOMPARE(codes.size(), accounts + 6);
+        QVERIFY(std::is_sorted(codes.begin(), codes.end()));
         // In the customers' range: its view type, and it asks for a due date.
         QCOMPARE(read("110301050"),
                  (QStringList{"Cliente Nuevo, S.A.", "0",
@@ -275,13 +289,13 @@ private slots:
         // Each written account is in the history: created with its values, and
         // an update only with the columns it changed; refused runs left none.
         QStringList entries;
-        db->forEachRow(QStringLiteral("SELECT QUE, COLUMNA, ANTES, DESPUES, PROGRAMA FROM "
-                                      "MA_CUENTAS_HISTORIAL WHERE CUENTA = ? ORDER BY ID"),
-                       {QStringLiteral("610101001")}, [&](const Connection::Row& x) {
-                           entries << QStringList{x.text(0), x.text(1), x.text(2), x.text(3),
-                                                  x.text(4)}
-                                          .join(u'|');
-                       });
+        db->forEachRow(
+            QStringLiteral("SELECT QUE, COLUMNA, ANTES, DESPUES, PROGRAMA FROM "
+                           "MA_CUENTAS_HISTORIAL WHERE CUENTA = ? ORDER BY ID"),
+            {QStringLiteral("610101001")}, [&](const Connection::Row& x) {
+                entries << QStringList{x.text(0), x.text(1), x.text(2), x.text(3), x.text(4)}.join(
+                    u'|');
+            });
         QCOMPARE(entries.size(), 3);
         QVERIFY2(entries[0].startsWith(QStringLiteral("CUENTA CREADA|||")), qPrintable(entries[0]));
         QVERIFY2(entries[0].endsWith(QStringLiteral("|kt410-admin")), qPrintable(entries[0]));

@@ -53,6 +53,10 @@ private slots:
         QFETCH(QString, code);
         QFETCH(QString, formatted);
         QCOMPARE(FormatCode(code, Structure(widths)), formatted);
+        // Appended to a buffer, after what it already holds.
+        QString buffer = QStringLiteral("x;");
+        AppendFormattedCode(buffer, code, Structure(widths));
+        QCOMPARE(buffer, QStringLiteral("x;") + formatted);
     }
 
     void parseWidth_data() {
