@@ -7,11 +7,13 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QIODevice>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QRawFont>
 #include <algorithm>
 #include <set>
 #include <stdexcept>
@@ -43,26 +45,69 @@ const double kNarrowestStep = Mm(1.5); // of the description's indentation by le
 // Widths of texts in one font, summed from each character's advance: a
 // hundred thousand lines are measured several times over, and shaping each
 // text anew would cost more than drawing it. Kerning, left out, only narrows
-// a text, so the sums never fall short.
+// a text, so the sums never fall short. The same advances place the glyphs
+// of texts drawn unshaped (GlyphRuns).
 class TextWidths {
 public:
-    TextWidths(const QFont& font, QPaintDevice* device) : metrics(font, device) {}
+    TextWidths(const QFont& font, QPaintDevice* device)
+        : metrics(font, device), raw(QRawFont::fromFont(QFont(font, device))) {}
     double operator()(const QString& text) const {
         double width = 0;
         for (QChar ch : text) {
             if (ch.isSurrogate())
                 return metrics.horizontalAdvance(text);
-            auto [it, added] = advances_.try_emplace(ch.unicode(), 0.0);
-            if (added)
-                it->second = metrics.horizontalAdvance(ch);
-            width += it->second;
+            width += glyph(ch).advance;
         }
         return width;
     }
+
+    // Appends the glyphs of text set from x on the baseline y; false (and
+    // nothing appended) when a character needs shaping.
+    bool appendGlyphs(const QString& text, double x, double y, QList<quint32>& indexes,
+                      QList<QPointF>& positions) const {
+        const qsizetype start = indexes.size();
+        for (QChar ch : text) {
+            const Glyph& g = glyph(ch);
+            if (g.index == 0) {
+                indexes.resize(start);
+                positions.resize(start);
+                return false;
+            }
+            indexes.append(g.index);
+            positions.append(QPointF(x, y));
+            x += g.advance;
+        }
+        return true;
+    }
     const QFontMetricsF metrics;
+    const QRawFont raw;
 
 private:
-    mutable std::unordered_map<char16_t, double> advances_;
+    // Latin letters, digits and signs come before the combining marks; only
+    // they are set unshaped.
+    static constexpr char16_t kUnshaped = 0x0300;
+    struct Glyph {
+        double advance = 0;
+        quint32 index = 0; // 0: drawn as text, shaped
+        bool known = false;
+    };
+    const Glyph& glyph(QChar ch) const {
+        Glyph& g = ch.unicode() < kUnshaped ? latin_[ch.unicode()] : others_[ch.unicode()];
+        if (!g.known) {
+            g.known = true;
+            g.advance = metrics.horizontalAdvance(ch);
+            const QChar::Category category = ch.category();
+            quint32 index = 0;
+            int count = 1;
+            if (ch.unicode() < kUnshaped && category != QChar::Other_Control &&
+                category != QChar::Other_Format &&
+                raw.glyphIndexesForChars(&ch, 1, &index, &count) && count == 1)
+                g.index = index;
+        }
+        return g;
+    }
+    mutable std::array<Glyph, kUnshaped> latin_{};
+    mutable std::unordered_map<char16_t, Glyph> others_;
 };
 
 // A column of the body: its heading, its left edge and width, and whether its
@@ -246,12 +291,56 @@ private:
 };
 
 // Draws text in a column on the baseline y: centred or from the left edge.
-void Cell(QPainter& painter, const TextWidths& widths, const Column& column, double y,
+// Texts in one font drawn as one run of glyphs, placed from the characters'
+// advances as TextWidths measures them: the PDF writer's cost is mostly per
+// text drawn, and shaping each text anew would cost as much again. A text
+// that needs shaping (a character beyond Latin, a mark) is drawn on its own,
+// in its place in the order. The run is drawn when the font changes, at
+// flush (before a new page) and at the end.
+class GlyphRuns {
+public:
+    explicit GlyphRuns(QPainter& painter) : painter_(painter) {}
+    ~GlyphRuns() { flush(); }
+
+    void setWidths(const TextWidths& widths) {
+        if (widths_ != &widths)
+            flush();
+        widths_ = &widths;
+    }
+    void add(QPointF at, const QString& text) {
+        if (!widths_->appendGlyphs(text, at.x(), at.y(), indexes_, positions_))
+            addShaped(at, text);
+    }
+    // Draws text as the painter shapes it, in the painter's font.
+    void addShaped(QPointF at, const QString& text) {
+        flush();
+        painter_.drawText(at, text);
+    }
+    void flush() {
+        if (indexes_.isEmpty())
+            return;
+        QGlyphRun run;
+        run.setRawFont(widths_->raw);
+        run.setGlyphIndexes(indexes_);
+        run.setPositions(positions_);
+        painter_.drawGlyphRun(QPointF(0, 0), run);
+        indexes_.clear();
+        positions_.clear();
+    }
+
+private:
+    QPainter& painter_;
+    const TextWidths* widths_ = nullptr;
+    QList<quint32> indexes_;
+    QList<QPointF> positions_;
+};
+
+void Cell(GlyphRuns& runs, const TextWidths& widths, const Column& column, double y,
           const QString& text) {
     if (text.isEmpty())
         return;
     const double x = column.centred ? column.x + (column.width - widths(text)) / 2 : column.x;
-    painter.drawText(QPointF(x, y), text);
+    runs.add(QPointF(x, y), text);
 }
 
 void PageFrame(QPainter& painter, const Layout& layout, const ChartReportHeader& header, int page,
@@ -271,9 +360,14 @@ void PageFrame(QPainter& painter, const Layout& layout, const ChartReportHeader&
         kTitle);
 
     painter.setFont(layout.bold);
-    for (const Column* column : {&layout.code, &layout.checkDigit, &layout.description,
-                                 &layout.adjust, &layout.blocked, &layout.book, &layout.fixedAsset})
-        Cell(painter, layout.boldWidths, *column, layout.headingBaseline, column->heading);
+    {
+        GlyphRuns headings(painter);
+        headings.setWidths(layout.boldWidths);
+        for (const Column* column :
+             {&layout.code, &layout.checkDigit, &layout.description, &layout.adjust,
+              &layout.blocked, &layout.book, &layout.fixedAsset})
+            Cell(headings, layout.boldWidths, *column, layout.headingBaseline, column->heading);
+    }
     painter.setPen(QPen(Qt::black, Mm(0.25)));
     painter.drawLine(QPointF(0, layout.bodyTop - Mm(0.8)),
                      QPointF(layout.width, layout.bodyTop - Mm(0.8)));
@@ -391,9 +485,11 @@ void WriteChartPdf(QIODevice& device, const ChartReportHeader& header,
     PageFrame(painter, layout, header, page, pages);
     bool boldNow = false;
     painter.setFont(layout.regular);
+    GlyphRuns text(painter);
     qsizetype i = 0;
     lines.forEach([&](const ChartLine& line) {
         if (i > 0 && i % layout.linesPerPage == 0) {
+            text.flush();
             writer.newPage();
             PageFrame(painter, layout, header, ++page, pages);
             painter.setFont(boldNow ? layout.bold : layout.regular);
@@ -403,29 +499,31 @@ void WriteChartPdf(QIODevice& device, const ChartReportHeader& header,
             painter.setFont(boldNow ? layout.bold : layout.regular);
         }
         const TextWidths& widths = boldNow ? layout.boldWidths : layout.regularWidths;
+        text.setWidths(widths);
         const double y = baseline(i);
 
-        painter.drawText(QPointF(layout.code.x, y), FormatCode(line.code, header.structure));
+        text.add(QPointF(layout.code.x, y), FormatCode(line.code, header.structure));
         if (header.checkDigits && !line.title)
-            Cell(painter, widths, layout.checkDigit, y, QString::number(line.checkDigit));
+            Cell(text, widths, layout.checkDigit, y, QString::number(line.checkDigit));
 
         const int level = CodeLevel(line.code.size(), header.structure);
         const double indent = layout.indent * (level - 1);
         const double room = layout.description.width - indent;
         if (widths(line.description) <= room)
-            painter.drawText(QPointF(layout.description.x + indent, y), line.description);
+            text.add(QPointF(layout.description.x + indent, y), line.description);
         else
-            painter.drawText(QPointF(layout.description.x + indent, y),
-                             widths.metrics.elidedText(line.description, Qt::ElideRight, room));
+            text.addShaped(QPointF(layout.description.x + indent, y),
+                           widths.metrics.elidedText(line.description, Qt::ElideRight, room));
 
-        Cell(painter, widths, layout.adjust, y, IndexText(line.index, header));
+        Cell(text, widths, layout.adjust, y, IndexText(line.index, header));
         if (line.blocked)
-            Cell(painter, widths, layout.blocked, y, QStringLiteral("SI"));
-        Cell(painter, widths, layout.book, y, BookText(line.book));
+            Cell(text, widths, layout.blocked, y, QStringLiteral("SI"));
+        Cell(text, widths, layout.book, y, BookText(line.book));
         if (header.fixedAssets && line.fixedAsset)
-            Cell(painter, widths, layout.fixedAsset, y, QStringLiteral("SI"));
+            Cell(text, widths, layout.fixedAsset, y, QStringLiteral("SI"));
         ++i;
     });
+    text.flush();
 
     const qsizetype totalRow = count + 1;
     while (totalRow / layout.linesPerPage + 1 > page) {
