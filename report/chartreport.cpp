@@ -171,7 +171,6 @@ public:
 
     // Takes in one line of the chart, its code formatted.
     void measure(const ChartLine& line, const QString& code) {
-        ++lines;
         const TextWidths& widths = line.title ? boldWidths : regularWidths;
         const double codeWidth = widths(code);
         bool wider = false;
@@ -230,7 +229,6 @@ public:
     double companyBaseline = 0, titleBaseline = 0, headingBaseline = 0, bodyTop = 0;
     double footerRule = 0, footerBaseline = 0;
     int linesPerPage = 1;
-    qsizetype lines = 0; // measured
     Column code, checkDigit, description, adjust, blocked, book, fixedAsset;
 
 private:
@@ -284,23 +282,21 @@ private:
 
     const ChartReportHeader& header_;
     double codeWidth_ = 0, adjustWidth_ = 0;
-    // The widths of the names of levels 2 to 6 that may decide the step, each
-    // once: sums of glyph advances, so there are few of them however long
-    // the chart.
+    // The widths of the names of levels 2 to 6 that may still decide the
+    // step, each once: sums of glyph advances (64ths of a device unit) no
+    // wider than the column, so their number does not grow with the chart.
     std::array<std::set<double>, 5> nameWidths_;
 };
 
-// Draws text in a column on the baseline y: centred or from the left edge.
 // Texts in one font drawn as one run of glyphs, placed from the characters'
 // advances as TextWidths measures them: the PDF writer's cost is mostly per
 // text drawn, and shaping each text anew would cost as much again. A text
 // that needs shaping (a character beyond Latin, a mark) is drawn on its own,
-// in its place in the order. The run is drawn when the font changes, at
-// flush (before a new page) and at the end.
+// in its place in the order. The run is drawn when the font changes and at
+// flush (before a new page, and at the end).
 class GlyphRuns {
 public:
     explicit GlyphRuns(QPainter& painter) : painter_(painter) {}
-    ~GlyphRuns() { flush(); }
 
     void setWidths(const TextWidths& widths) {
         if (widths_ != &widths)
@@ -311,7 +307,8 @@ public:
         if (!widths_->appendGlyphs(text, at.x(), at.y(), indexes_, positions_))
             addShaped(at, text);
     }
-    // Draws text as the painter shapes it, in the painter's font.
+    // Draws text as the painter shapes it, in the painter's font (the
+    // caller's, which it keeps that of the widths set).
     void addShaped(QPointF at, const QString& text) {
         flush();
         painter_.drawText(at, text);
@@ -335,6 +332,7 @@ private:
     QList<QPointF> positions_;
 };
 
+// Sets text in a column on the baseline y: centred or from the left edge.
 void Cell(GlyphRuns& runs, const TextWidths& widths, const Column& column, double y,
           const QString& text) {
     if (text.isEmpty())
@@ -360,14 +358,12 @@ void PageFrame(QPainter& painter, const Layout& layout, const ChartReportHeader&
         kTitle);
 
     painter.setFont(layout.bold);
-    {
-        GlyphRuns headings(painter);
-        headings.setWidths(layout.boldWidths);
-        for (const Column* column :
-             {&layout.code, &layout.checkDigit, &layout.description, &layout.adjust,
-              &layout.blocked, &layout.book, &layout.fixedAsset})
-            Cell(headings, layout.boldWidths, *column, layout.headingBaseline, column->heading);
-    }
+    GlyphRuns headings(painter);
+    headings.setWidths(layout.boldWidths);
+    for (const Column* column : {&layout.code, &layout.checkDigit, &layout.description,
+                                 &layout.adjust, &layout.blocked, &layout.book, &layout.fixedAsset})
+        Cell(headings, layout.boldWidths, *column, layout.headingBaseline, column->heading);
+    headings.flush();
     painter.setPen(QPen(Qt::black, Mm(0.25)));
     painter.drawLine(QPointF(0, layout.bodyTop - Mm(0.8)),
                      QPointF(layout.width, layout.bodyTop - Mm(0.8)));

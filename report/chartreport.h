@@ -55,9 +55,10 @@ int CodeLevel(qsizetype length, const AccountStructure& structure);
 // the date on every page, column headings, one line per account with the code
 // formatted by level, the description indented by level, titles in bold, and
 // "Página N de M" at the foot. The lines come from readLines, called once,
-// which hands each line to its argument (ReadChartLines, or any source in
-// any order); they wait in a temporary file until the columns are sized, so
-// the memory used does not grow with the chart. Throws std::runtime_error
-// when it cannot write.
+// which hands each line to its argument (ReadChartLines, or any source: they
+// are printed in code order whatever order they come in); they wait in a
+// temporary file until the columns are sized, so the memory used does not
+// grow with the chart. Throws std::runtime_error when it cannot write (the
+// document or the temporary file).
 void WriteChartPdf(QIODevice& device, const ChartReportHeader& header,
                    const std::function<void(const ChartLineSink&)>& readLines);
