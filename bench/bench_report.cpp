@@ -9,7 +9,10 @@
 // filled here and there, one account in 101 dropped), then runs the real
 // report program, kt410r --output, R times (3 by default) as the launcher
 // would start it, and prints each run's wall time, CPU time and peak memory.
-// An existing database (--database) is measured as it is.
+// An existing database (--database) is measured as it is. The chart is built
+// by this program run again in a process of its own (--generate), so that the
+// measuring process stays small: a child's peak as the system gives it starts
+// from its parent's size at the fork.
 //
 // One goal line per size, each ending "met" or "NOT MET": kt410r's median
 // wall time within 10 s and its peak memory within 200 MB. With two or more
@@ -24,7 +27,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
@@ -184,6 +186,13 @@ int main(int argc, char* argv[]) {
     QString existing;
     int runs = 3;
     const QStringList arguments = app.arguments().mid(1);
+    if (arguments.size() == 3 && arguments.at(0) == QLatin1String("--generate")) {
+        auto db =
+            Connection::create(ConnectionValues{QStringLiteral("sqlite"), arguments.at(1), {}, {}});
+        DbAdmin::CreateSchema(*db);
+        Generate(*db, arguments.at(2).toInt());
+        return 0;
+    }
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString& a = arguments.at(i);
         if (a == QLatin1String("--runs") && i + 1 < arguments.size())
@@ -223,16 +232,15 @@ int main(int argc, char* argv[]) {
     }
     for (const int count : sizes) {
         const QString database = folder.filePath(QStringLiteral("bench-%1.sqlite").arg(count));
-        QElapsedTimer timer;
-        timer.start();
-        {
-            auto db =
-                Connection::create(ConnectionValues{QStringLiteral("sqlite"), database, {}, {}});
-            DbAdmin::CreateSchema(*db);
-            Generate(*db, count);
+        const ProgramRun generated =
+            RunProgram(QCoreApplication::applicationFilePath(),
+                       {QStringLiteral("--generate"), database, QString::number(count)});
+        if (generated.exitCode != 0) {
+            std::fprintf(stderr, "no se pudo generar el plan de %d cuentas\n", count);
+            return 1;
         }
         std::printf("sqlite %d: chart of %d accounts (fan-out %d) generated in %.1f s\n", count,
-                    count, FanOut(count), double(timer.elapsed()) / 1000);
+                    count, FanOut(count), generated.ms / 1000);
         if (!measured(QStringLiteral("sqlite %1").arg(count),
                       Measure(database, runs, folder.path())))
             return 1;

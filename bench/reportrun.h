@@ -1,8 +1,11 @@
 #pragma once
 
 // One run of the report program kt410r, measured as the operating system
-// counts it: the child's wall time, its CPU time and its own peak memory
-// (wait4 gives the child's figures alone, not the parent's).
+// counts it: the child's wall time, its CPU time and its peak memory (wait4
+// gives the child's figures, not the parent's). The kernel starts a child's
+// peak from its parent's resident size at the fork and keeps it across the
+// exec: call these from a small process (build large data in another one),
+// or the figure is the caller's size, not the program's.
 
 #include "connection.h"
 
