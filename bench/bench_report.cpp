@@ -1,20 +1,32 @@
-// The printed chart of accounts on a large chart.
+// The printed chart of accounts on large charts: kt410r's time and memory.
 //
-// Builds a SQLite chart of N accounts (100,000 by default) over six levels
-// (widths 1,2,2,3,3,3; descriptions up to 30 characters; the flag columns
-// filled here and there) in a temporary folder, then runs the real report
-// program, kt410r --output, three times as the launcher would start it, and
-// prints each run's time and peak memory, the median time, the pages and the
-// size of the PDF.
+//   bench_report [ACCOUNTS ...] [--runs R]
+//   bench_report --database FILE [--runs R]
 //
-//   bench_report [accounts [DATABASE]]   (an existing DATABASE is used as it is)
+// For each size (100,000 and 1,000,000 accounts by default) it builds, in a
+// temporary folder, a SQLite chart of exactly that many accounts over six
+// levels (widths 1,2,2,3,3,3; names up to 30 characters; the flag columns
+// filled here and there, one account in 101 dropped), then runs the real
+// report program, kt410r --output, R times (3 by default) as the launcher
+// would start it, and prints each run's wall time, CPU time and peak memory.
+// An existing database (--database) is measured as it is. The chart is built
+// by this program run again in a process of its own (--generate), so that the
+// measuring process stays small: a child's peak as the system gives it starts
+// from its parent's size at the fork.
+//
+// One goal line per size, each ending "met" or "NOT MET": kt410r's median
+// wall time within 10 s and its peak memory within 200 MB. With two or more
+// sizes, growth lines follow: the peak's growth from one size to the next
+// within 1.5 times (the report's memory must not grow with the chart).
 
 #include "benchsupport.h"
 #include "connection.h"
+#include "dataerror.h"
 #include "dbadmin.h"
+#include "reportrun.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
@@ -22,16 +34,29 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
-#include <functional>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <optional>
 #include <vector>
 
 namespace {
 
 constexpr std::array<int, 6> kWidths = {1, 2, 2, 3, 3, 3};
-constexpr std::array<int, 6> kFanOut = {9, 5, 4, 5, 10, 10};
+constexpr double kMaxSeconds = 10;
+constexpr double kMaxPeakMb = 200;
+constexpr double kMaxPeakGrowth = 1.5;
+
+// The accounts under each account of levels 3 to 6 (9 chapters of 9 each
+// above them): the least that holds count accounts, so that exactly count
+// are generated.
+int FanOutFor(int count) {
+    for (int g = 1; g < 99; ++g) {
+        double total = 9 + 81, below = 81;
+        for (int level = 3; level <= 6; ++level)
+            total += (below *= g);
+        if (total >= count)
+            return g;
+    }
+    return 99;
+}
 
 void Generate(Connection& db, int count) {
     const QStringList names = {"CAJA",
@@ -44,8 +69,9 @@ void Generate(Connection& db, int count) {
                                "SUELDOS Y JORNALES A PAGAR",
                                "IMPUESTOS",
                                "GASTOS DE ADMINISTRACION"};
+    const int g = FanOutFor(count);
     const std::vector<GeneratedAccount> rows =
-        GenerateCodes(count, kWidths, [](int level) { return kFanOut[size_t(level)]; });
+        GenerateCodes(count, kWidths, [g](int level) { return level < 2 ? 9 : g; });
 
     Transaction t(db);
     const size_t perStatement = 200;
@@ -84,45 +110,11 @@ void Generate(Connection& db, int count) {
         db.execute(QStringLiteral("INSERT INTO TA_PARAMETROS (NOMBRE, VALOR) VALUES (?, ?)"),
                    {QString::fromLatin1(name), value});
     t.commit();
-}
-
-struct Figures {
-    double ms = 0;
-    double cpuMs = 0; // user and system time
-    long peakKb = 0;
-    int exitCode = -1;
-};
-
-// One run of the program in a child process: its wall time and its own peak
-// memory (wait4 gives the child's figures alone).
-Figures RunProgram(const QString& program, const QStringList& arguments) {
-    std::vector<QByteArray> storage{program.toLocal8Bit()};
-    for (const QString& a : arguments)
-        storage.push_back(a.toLocal8Bit());
-    std::vector<char*> argv;
-    for (QByteArray& s : storage)
-        argv.push_back(s.data());
-    argv.push_back(nullptr);
-
-    QElapsedTimer timer;
-    timer.start();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    Figures f;
-    f.ms = double(timer.nsecsElapsed()) / 1e6;
-    f.peakKb = usage.ru_maxrss;
-    const auto ms = [](const timeval& t) {
-        return double(t.tv_sec) * 1000 + double(t.tv_usec) / 1000;
-    };
-    f.cpuMs = ms(usage.ru_utime) + ms(usage.ru_stime);
-    f.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return f;
+    const int stored = db.scalar(QStringLiteral("SELECT COUNT(*) FROM MA_CUENTAS")).toInt();
+    if (stored != count)
+        throw DataError(
+            DataError::DatabaseFailure,
+            QStringLiteral("%1 cuentas generadas en lugar de %2").arg(stored).arg(count));
 }
 
 int Pages(const QString& pdf) {
@@ -138,50 +130,132 @@ int Pages(const QString& pdf) {
     return -1;
 }
 
+struct Result {
+    int accounts = 0;
+    double seconds = 0; // median wall time
+    double peakMb = 0;  // the highest of the runs
+};
+
+bool Goal(const QString& where, const char* what, double figure, const char* unit, double limit) {
+    const bool met = figure <= limit;
+    std::printf("%-24s %-18s %8.2f %-3s limit <= %6.1f %-3s %s\n", qPrintable(where), what, figure,
+                unit, limit, unit, met ? "met" : "NOT MET");
+    std::fflush(stdout);
+    return met;
+}
+
+// R runs of kt410r on the SQLite chart database; nothing when one fails.
+std::optional<Result> Measure(const QString& database, int runs, const QString& folder) {
+    auto db = Connection::create(ConnectionValues{QStringLiteral("sqlite"), database, {}, {}});
+    Result result;
+    result.accounts = db->scalar(QStringLiteral("SELECT COUNT(*) FROM MA_CUENTAS")).toInt();
+    const int live =
+        db->scalar(QStringLiteral("SELECT COUNT(*) FROM MA_CUENTAS WHERE COALESCE(Dada_De_Baja, "
+                                  "0) = 0"))
+            .toInt();
+    db.reset();
+
+    const QString pdf = QDir(folder).filePath(QStringLiteral("plan.pdf"));
+    std::vector<double> times;
+    for (int run = 1; run <= runs; ++run) {
+        const ProgramRun r =
+            RunChartReport(QStringLiteral(KT410R_PATH),
+                           ConnectionValues{QStringLiteral("sqlite"), database, {}, {}}, pdf);
+        if (r.exitCode != 0) {
+            std::fprintf(stderr, "kt410r ended with %d\n", r.exitCode);
+            return std::nullopt;
+        }
+        std::printf("  run %d: %.0f ms (cpu %.0f ms), peak %ld MB\n", run, r.ms, r.cpuMs,
+                    r.peakKb / 1024);
+        std::fflush(stdout);
+        times.push_back(r.ms);
+        result.peakMb = std::max(result.peakMb, double(r.peakKb) / 1024);
+    }
+    std::sort(times.begin(), times.end());
+    result.seconds = times[times.size() / 2] / 1000;
+    std::printf("  %d accounts (%d printed): %d pages, %.1f MB of PDF\n", result.accounts, live,
+                Pages(pdf), double(QFileInfo(pdf).size()) / (1024 * 1024));
+    return result;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
-    const int count = argc > 1 ? std::max(1, std::atoi(argv[1])) : 100000;
+    std::vector<int> sizes;
+    QString existing;
+    int runs = 3;
+    const QStringList arguments = app.arguments().mid(1);
+    if (arguments.size() == 3 && arguments.at(0) == QLatin1String("--generate")) {
+        auto db =
+            Connection::create(ConnectionValues{QStringLiteral("sqlite"), arguments.at(1), {}, {}});
+        DbAdmin::CreateSchema(*db);
+        Generate(*db, arguments.at(2).toInt());
+        return 0;
+    }
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& a = arguments.at(i);
+        if (a == QLatin1String("--runs") && i + 1 < arguments.size())
+            runs = std::max(1, arguments.at(++i).toInt());
+        else if (a == QLatin1String("--database") && i + 1 < arguments.size())
+            existing = arguments.at(++i);
+        else if (a.toInt() > 0)
+            sizes.push_back(a.toInt());
+        else {
+            std::fprintf(stderr, "uso: bench_report [CUENTAS ...] [--runs R]\n"
+                                 "     bench_report --database ARCHIVO [--runs R]\n");
+            return 2;
+        }
+    }
+    if (sizes.empty() && existing.isEmpty())
+        sizes = {100000, 1000000};
 
     QTemporaryDir folder;
-    const QString database = argc > 2 ? QString::fromLocal8Bit(argv[2])
-                                      : folder.filePath(QStringLiteral("bench.sqlite"));
-    QElapsedTimer timer;
-    timer.start();
-    if (!QFileInfo::exists(database)) {
-        auto db = Connection::create(ConnectionValues{QStringLiteral("sqlite"), database, {}, {}});
-        DbAdmin::CreateSchema(*db);
-        Generate(*db, count);
-        std::printf("chart of %d accounts generated in %.1f s\n", count,
-                    double(timer.elapsed()) / 1000);
-    }
-
-    const QString pdf = folder.filePath(QStringLiteral("plan.pdf"));
-    const QString commandLine = QStringLiteral("@Menu=Rp_PlanCtas;@Server=;@DbName=%1;@Usuario=;"
-                                               "@Password=;brex@;")
-                                    .arg(database);
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    std::vector<double> times, cpu;
-    long peak = 0;
-    for (int run = 1; run <= 3; ++run) {
-        const Figures f =
-            RunProgram(QStringLiteral(KT410R_PATH), {QStringLiteral("--output"), pdf, commandLine});
-        if (f.exitCode != 0) {
-            std::fprintf(stderr, "kt410r ended with %d\n", f.exitCode);
+    std::vector<Result> results;
+    bool allMet = true;
+    const auto measured = [&](const QString& where, const std::optional<Result>& result) {
+        if (!result)
+            return false;
+        allMet = Goal(where, "kt410r time", result->seconds, "s", kMaxSeconds) && allMet;
+        allMet = Goal(where, "kt410r peak", result->peakMb, "MB", kMaxPeakMb) && allMet;
+        results.push_back(*result);
+        return true;
+    };
+    if (!existing.isEmpty()) {
+        if (!QFileInfo::exists(existing)) {
+            std::fprintf(stderr, "no existe %s\n", qPrintable(existing));
             return 1;
         }
-        std::printf("  run %d: %.0f ms (cpu %.0f ms), peak %ld MB\n", run, f.ms, f.cpuMs,
-                    f.peakKb / 1024);
-        times.push_back(f.ms);
-        cpu.push_back(f.cpuMs);
-        peak = std::max(peak, f.peakKb);
+        std::printf("sqlite %s\n", qPrintable(existing));
+        if (!measured(QStringLiteral("sqlite"), Measure(existing, runs, folder.path())))
+            return 1;
     }
-    std::sort(times.begin(), times.end());
-    std::sort(cpu.begin(), cpu.end());
-    std::printf("kt410r --output, %d accounts: median %.0f ms (cpu %.0f ms), peak %ld MB, %d "
-                "pages, %.1f MB (targets: 10 s, 200 MB)\n",
-                count, times[1], cpu[1], peak / 1024, Pages(pdf),
-                double(QFileInfo(pdf).size()) / (1024 * 1024));
-    return 0;
+    for (const int count : sizes) {
+        const QString database = folder.filePath(QStringLiteral("bench-%1.sqlite").arg(count));
+        const ProgramRun generated =
+            RunProgram(QCoreApplication::applicationFilePath(),
+                       {QStringLiteral("--generate"), database, QString::number(count)});
+        if (generated.exitCode != 0) {
+            std::fprintf(stderr, "no se pudo generar el plan de %d cuentas\n", count);
+            return 1;
+        }
+        std::printf("sqlite %d: chart of %d accounts (fan-out %d) generated in %.1f s\n", count,
+                    count, FanOutFor(count), generated.ms / 1000);
+        if (!measured(QStringLiteral("sqlite %1").arg(count),
+                      Measure(database, runs, folder.path())))
+            return 1;
+        QFile::remove(database);
+    }
+
+    // The report's memory must not follow the chart's size.
+    for (size_t s = 1; s < results.size(); ++s) {
+        const Result& small = results[s - 1];
+        const Result& large = results[s];
+        const QString where =
+            QStringLiteral("sqlite growth %1->%2").arg(small.accounts).arg(large.accounts);
+        allMet = Goal(where, "kt410r peak", small.peakMb > 0 ? large.peakMb / small.peakMb : 0, "x",
+                      kMaxPeakGrowth) &&
+                 allMet;
+    }
+    return allMet ? 0 : 1;
 }

@@ -1,17 +1,21 @@
 #include "chartreport.h"
 
+#include "chartlinefile.h"
 #include "connection.h"
 #include "estructura.h"
 #include "systemparams.h"
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QIODevice>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QRawFont>
 #include <algorithm>
+#include <set>
 #include <stdexcept>
 #include <unordered_map>
 
@@ -41,26 +45,69 @@ const double kNarrowestStep = Mm(1.5); // of the description's indentation by le
 // Widths of texts in one font, summed from each character's advance: a
 // hundred thousand lines are measured several times over, and shaping each
 // text anew would cost more than drawing it. Kerning, left out, only narrows
-// a text, so the sums never fall short.
+// a text, so the sums never fall short. The same advances place the glyphs
+// of texts drawn unshaped (GlyphRuns).
 class TextWidths {
 public:
-    TextWidths(const QFont& font, QPaintDevice* device) : metrics(font, device) {}
+    TextWidths(const QFont& font, QPaintDevice* device)
+        : metrics(font, device), raw(QRawFont::fromFont(QFont(font, device))) {}
     double operator()(const QString& text) const {
         double width = 0;
         for (QChar ch : text) {
             if (ch.isSurrogate())
                 return metrics.horizontalAdvance(text);
-            auto [it, added] = advances_.try_emplace(ch.unicode(), 0.0);
-            if (added)
-                it->second = metrics.horizontalAdvance(ch);
-            width += it->second;
+            width += glyph(ch).advance;
         }
         return width;
     }
+
+    // Appends the glyphs of text set from x on the baseline y; false (and
+    // nothing appended) when a character needs shaping.
+    bool appendGlyphs(const QString& text, double x, double y, QList<quint32>& indexes,
+                      QList<QPointF>& positions) const {
+        const qsizetype start = indexes.size();
+        for (QChar ch : text) {
+            const Glyph& g = glyph(ch);
+            if (g.index == 0) {
+                indexes.resize(start);
+                positions.resize(start);
+                return false;
+            }
+            indexes.append(g.index);
+            positions.append(QPointF(x, y));
+            x += g.advance;
+        }
+        return true;
+    }
     const QFontMetricsF metrics;
+    const QRawFont raw;
 
 private:
-    mutable std::unordered_map<char16_t, double> advances_;
+    // Latin letters, digits and signs come before the combining marks; only
+    // they are set unshaped.
+    static constexpr char16_t kUnshaped = 0x0300;
+    struct Glyph {
+        double advance = 0;
+        quint32 index = 0; // 0: drawn as text, shaped
+        bool known = false;
+    };
+    const Glyph& glyph(QChar ch) const {
+        Glyph& g = ch.unicode() < kUnshaped ? latin_[ch.unicode()] : others_[ch.unicode()];
+        if (!g.known) {
+            g.known = true;
+            g.advance = metrics.horizontalAdvance(ch);
+            const QChar::Category category = ch.category();
+            quint32 index = 0;
+            int count = 1;
+            if (ch.unicode() < kUnshaped && category != QChar::Other_Control &&
+                category != QChar::Other_Format &&
+                raw.glyphIndexesForChars(&ch, 1, &index, &count) && count == 1)
+                g.index = index;
+        }
+        return g;
+    }
+    mutable std::array<Glyph, kUnshaped> latin_{};
+    mutable std::unordered_map<char16_t, Glyph> others_;
 };
 
 // A column of the body: its heading, its left edge and width, and whether its
@@ -92,39 +139,112 @@ QString BookText(ChartLine::VatBook book) {
     return QString();
 }
 
-// The page's geometry and fonts, worked out once from the lines to print so
-// that every code and flag fits its column.
+// The page's geometry and fonts, worked out from the lines to print so that
+// every code and flag fits its column. The lines are measured one by one as
+// they are read (measure), and the columns placed once all are in (finish):
+// only what sizes the columns is kept, never the lines.
 class Layout {
 public:
-    Layout(QPaintDevice& device, const ChartReportHeader& header, const std::vector<QString>& codes,
-           const std::vector<ChartLine>& lines)
+    Layout(QPaintDevice& device, const ChartReportHeader& header)
         : regular(ReportFont(kBodyPoints, false)), bold(ReportFont(kBodyPoints, true)),
           company(ReportFont(11, true)), title(ReportFont(13, true)), small(ReportFont(8, false)),
-          regularWidths(regular, &device), boldWidths(bold, &device) {
+          regularWidths(regular, &device), boldWidths(bold, &device), header_(header) {
         width = device.width();
         height = device.height();
         lineHeight = boldMetrics.lineSpacing() * 1.15;
-        const double gap = Mm(3);
-
-        double codeWidth = boldMetrics.horizontalAdvance(QStringLiteral("Código"));
-        for (size_t i = 0; i < lines.size(); ++i)
-            codeWidth =
-                std::max(codeWidth, (lines[i].title ? boldWidths : regularWidths)(codes[i]));
-        double adjustWidth = boldMetrics.horizontalAdvance(QStringLiteral("Ajuste"));
+        codeWidth_ = boldMetrics.horizontalAdvance(QStringLiteral("Código"));
+        adjustWidth_ = boldMetrics.horizontalAdvance(QStringLiteral("Ajuste"));
         for (int index = 1; index <= 4; ++index)
-            adjustWidth =
-                std::max(adjustWidth, regularMetrics.horizontalAdvance(IndexText(index, header)));
-        for (const ChartLine& line : lines)
-            if (line.index > 4) // rows written elsewhere may carry any number
-                adjustWidth = std::max(
-                    adjustWidth, regularMetrics.horizontalAdvance(IndexText(line.index, header)));
+            adjustWidth_ =
+                std::max(adjustWidth_, regularMetrics.horizontalAdvance(IndexText(index, header)));
+        placeColumns();
 
+        // Header: company and date, the title, the column headings and a rule.
+        companyBaseline = QFontMetricsF(company, &device).ascent();
+        titleBaseline = companyBaseline + QFontMetricsF(title, &device).lineSpacing() * 1.2;
+        headingBaseline = titleBaseline + lineHeight * 1.6;
+        bodyTop = headingBaseline + boldMetrics.descent() + Mm(1.5);
+        footerRule = height - Mm(7);
+        footerBaseline = height - Mm(2);
+        linesPerPage = std::max(1, int((footerRule - Mm(2) - bodyTop) / lineHeight));
+    }
+
+    // Takes in one line of the chart, its code formatted.
+    void measure(const ChartLine& line, const QString& code) {
+        const TextWidths& widths = line.title ? boldWidths : regularWidths;
+        const double codeWidth = widths(code);
+        bool wider = false;
+        if (codeWidth > codeWidth_) {
+            codeWidth_ = codeWidth;
+            wider = true;
+        }
+        if (line.index > 4) { // rows written elsewhere may carry any number
+            const double adjustWidth =
+                regularMetrics.horizontalAdvance(IndexText(line.index, header_));
+            if (adjustWidth > adjustWidth_) {
+                adjustWidth_ = adjustWidth;
+                wider = true;
+            }
+        }
+        if (wider)
+            narrowDescription();
+
+        const int level = CodeLevel(line.code.size(), header_.structure);
+        if (level > 1) {
+            // The column only narrows as lines come in: a name that does not
+            // fit at the narrowest step now never will, and never decides it.
+            const double textWidth = widths(line.description);
+            if (Fits(description.width, textWidth, level) >= kNarrowestStep)
+                nameWidths_[size_t(level - 2)].insert(textWidth);
+        }
+    }
+
+    // Places the columns for every line measured, and the description's step.
+    void finish() {
+        // Each level steps the description in; on a deep chart the step
+        // narrows so that every name fits whole. A name that would not fit at
+        // the narrowest step is shortened rather than flattening the whole
+        // chart; so is one longer than the column itself (written by another
+        // program).
+        indent = Mm(4);
+        for (int level = 2; level <= 6; ++level) {
+            const auto& names = nameWidths_[size_t(level - 2)];
+            // The widest name that fits at the narrowest step needs the
+            // narrowest step of its level.
+            for (auto it = names.rbegin(); it != names.rend(); ++it) {
+                const double fits = Fits(description.width, *it, level);
+                if (fits >= kNarrowestStep) {
+                    indent = std::min(indent, fits);
+                    break;
+                }
+            }
+        }
+    }
+
+    QFont regular, bold, company, title, small;
+    TextWidths regularWidths, boldWidths;
+    const QFontMetricsF& regularMetrics = regularWidths.metrics;
+    const QFontMetricsF& boldMetrics = boldWidths.metrics;
+    double width = 0, height = 0, lineHeight = 0, indent = 0;
+    double companyBaseline = 0, titleBaseline = 0, headingBaseline = 0, bodyTop = 0;
+    double footerRule = 0, footerBaseline = 0;
+    int linesPerPage = 1;
+    Column code, checkDigit, description, adjust, blocked, book, fixedAsset;
+
+private:
+    // The step that lets a name of that width fit whole at its level.
+    static double Fits(double columnWidth, double textWidth, int level) {
+        return (columnWidth - textWidth) / std::max(1, level - 1);
+    }
+
+    void placeColumns() {
+        const double gap = Mm(3);
         const auto headingWidth = [this](const QString& text) {
             return boldMetrics.horizontalAdvance(text);
         };
-        code = {QStringLiteral("Código"), 0, codeWidth};
+        code = {QStringLiteral("Código"), 0, codeWidth_};
         double x = code.width + gap;
-        if (header.checkDigits) {
+        if (header_.checkDigits) {
             checkDigit = {QStringLiteral("DV"), x, headingWidth(QStringLiteral("DV")), true};
             x += checkDigit.width + gap;
         }
@@ -138,63 +258,87 @@ public:
             column.x = right - column.width;
             right = column.x - gap;
         };
-        if (header.fixedAssets)
+        if (header_.fixedAssets)
             fromRight(fixedAsset, QStringLiteral("B. de Uso"), 0);
         fromRight(book, QStringLiteral("Libro IVA"),
                   std::max(regularMetrics.horizontalAdvance(QStringLiteral("Compras")),
                            regularMetrics.horizontalAdvance(QStringLiteral("Ventas"))));
         fromRight(blocked, QStringLiteral("Bloqueo"), 0);
-        fromRight(adjust, QStringLiteral("Ajuste"), adjustWidth);
+        fromRight(adjust, QStringLiteral("Ajuste"), adjustWidth_);
         description.width = std::max(Mm(20), right - description.x);
-
-        // Each level steps the description in; on a deep chart the step
-        // narrows so that every name fits whole. Only a name longer than the
-        // column itself (written by another program) is shortened.
-        levels.reserve(lines.size());
-        descriptionWidths.reserve(lines.size());
-        indent = Mm(4);
-        for (const ChartLine& line : lines) {
-            const int level = CodeLevel(line.code.size(), header.structure);
-            const double textWidth = (line.title ? boldWidths : regularWidths)(line.description);
-            levels.push_back(qint8(level));
-            descriptionWidths.push_back(textWidth);
-            // A name that would not fit at the narrowest step is shortened
-            // rather than flattening the whole chart.
-            const double fits = (description.width - textWidth) / std::max(1, level - 1);
-            if (level > 1 && fits < indent && fits >= kNarrowestStep)
-                indent = fits;
-        }
-
-        // Header: company and date, the title, the column headings and a rule.
-        companyBaseline = QFontMetricsF(company, &device).ascent();
-        titleBaseline = companyBaseline + QFontMetricsF(title, &device).lineSpacing() * 1.2;
-        headingBaseline = titleBaseline + lineHeight * 1.6;
-        bodyTop = headingBaseline + boldMetrics.descent() + Mm(1.5);
-        footerRule = height - Mm(7);
-        footerBaseline = height - Mm(2);
-        linesPerPage = std::max(1, int((footerRule - Mm(2) - bodyTop) / lineHeight));
     }
 
-    QFont regular, bold, company, title, small;
-    TextWidths regularWidths, boldWidths;
-    const QFontMetricsF& regularMetrics = regularWidths.metrics;
-    const QFontMetricsF& boldMetrics = boldWidths.metrics;
-    double width = 0, height = 0, lineHeight = 0, indent = 0;
-    double companyBaseline = 0, titleBaseline = 0, headingBaseline = 0, bodyTop = 0;
-    double footerRule = 0, footerBaseline = 0;
-    int linesPerPage = 1;
-    std::vector<qint8> levels;             // of each line's code
-    std::vector<double> descriptionWidths; // of each line's description, in its font
-    Column code, checkDigit, description, adjust, blocked, book, fixedAsset;
+    // A wider code or index column narrows the description's: the names
+    // that no longer fit at the narrowest step go.
+    void narrowDescription() {
+        placeColumns();
+        for (int level = 2; level <= 6; ++level) {
+            auto& names = nameWidths_[size_t(level - 2)];
+            while (!names.empty() &&
+                   Fits(description.width, *names.rbegin(), level) < kNarrowestStep)
+                names.erase(std::prev(names.end()));
+        }
+    }
+
+    const ChartReportHeader& header_;
+    double codeWidth_ = 0, adjustWidth_ = 0;
+    // The widths of the names of levels 2 to 6 that may still decide the
+    // step, each once: sums of glyph advances (64ths of a device unit) no
+    // wider than the column, so their number does not grow with the chart.
+    std::array<std::set<double>, 5> nameWidths_;
 };
 
-// Draws text in a column on the baseline y: centred or from the left edge.
-void Cell(QPainter& painter, const TextWidths& widths, const Column& column, double y,
+// Texts in one font drawn as one run of glyphs, placed from the characters'
+// advances as TextWidths measures them: the PDF writer's cost is mostly per
+// text drawn, and shaping each text anew would cost as much again. A text
+// that needs shaping (a character beyond Latin, a mark) is drawn on its own,
+// in its place in the order. The run is drawn when the font changes and at
+// flush (before a new page, and at the end).
+class GlyphRuns {
+public:
+    explicit GlyphRuns(QPainter& painter) : painter_(painter) {}
+
+    void setWidths(const TextWidths& widths) {
+        if (widths_ != &widths)
+            flush();
+        widths_ = &widths;
+    }
+    void add(QPointF at, const QString& text) {
+        if (!widths_->appendGlyphs(text, at.x(), at.y(), indexes_, positions_))
+            addShaped(at, text);
+    }
+    // Draws text as the painter shapes it, in the painter's font (the
+    // caller's, which it keeps that of the widths set).
+    void addShaped(QPointF at, const QString& text) {
+        flush();
+        painter_.drawText(at, text);
+    }
+    void flush() {
+        if (indexes_.isEmpty())
+            return;
+        QGlyphRun run;
+        run.setRawFont(widths_->raw);
+        run.setGlyphIndexes(indexes_);
+        run.setPositions(positions_);
+        painter_.drawGlyphRun(QPointF(0, 0), run);
+        indexes_.clear();
+        positions_.clear();
+    }
+
+private:
+    QPainter& painter_;
+    const TextWidths* widths_ = nullptr;
+    QList<quint32> indexes_;
+    QList<QPointF> positions_;
+};
+
+// Sets text in a column on the baseline y: centred or from the left edge.
+void Cell(GlyphRuns& runs, const TextWidths& widths, const Column& column, double y,
           const QString& text) {
     if (text.isEmpty())
         return;
     const double x = column.centred ? column.x + (column.width - widths(text)) / 2 : column.x;
-    painter.drawText(QPointF(x, y), text);
+    runs.add(QPointF(x, y), text);
 }
 
 void PageFrame(QPainter& painter, const Layout& layout, const ChartReportHeader& header, int page,
@@ -214,9 +358,12 @@ void PageFrame(QPainter& painter, const Layout& layout, const ChartReportHeader&
         kTitle);
 
     painter.setFont(layout.bold);
+    GlyphRuns headings(painter);
+    headings.setWidths(layout.boldWidths);
     for (const Column* column : {&layout.code, &layout.checkDigit, &layout.description,
                                  &layout.adjust, &layout.blocked, &layout.book, &layout.fixedAsset})
-        Cell(painter, layout.boldWidths, *column, layout.headingBaseline, column->heading);
+        Cell(headings, layout.boldWidths, *column, layout.headingBaseline, column->heading);
+    headings.flush();
     painter.setPen(QPen(Qt::black, Mm(0.25)));
     painter.drawLine(QPointF(0, layout.bodyTop - Mm(0.8)),
                      QPointF(layout.width, layout.bodyTop - Mm(0.8)));
@@ -240,15 +387,28 @@ int CodeLevel(qsizetype length, const AccountStructure& structure) {
     return 6;
 }
 
-std::vector<ChartLine> ReadChartLines(Connection& db) {
-    std::vector<ChartLine> lines;
-    // Flags are whole numbers on every kind; a Null counts as not set.
+void ReadChartLines(Connection& db, const ChartLineSink& sink) {
+    // Lines whose trimmed codes are equal (stored with different blanks) come
+    // together; they go on in the order of their stored codes.
+    std::vector<std::pair<QString, ChartLine>> equal; // stored code, line
+    const auto handOn = [&] {
+        if (equal.size() > 1)
+            std::stable_sort(equal.begin(), equal.end(),
+                             [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (const auto& [stored, line] : equal)
+            sink(line);
+        equal.clear();
+    };
+    // Flags are whole numbers on every kind; a Null counts as not set. The
+    // order is that of the index on the trimmed codes.
     db.forEachRow(QStringLiteral("SELECT CODIGO, dv, DESCRIPCION, TITULO, AJUSTE, INDICE, BLOQUEO, "
                                  "LIBRO_IVA_COMPRAS, LIBRO_IVA_VENTAS, Bienes FROM MA_CUENTAS "
-                                 "WHERE COALESCE(Dada_De_Baja, 0) = 0 ORDER BY CODIGO"),
+                                 "WHERE COALESCE(Dada_De_Baja, 0) = 0 "
+                                 "ORDER BY LTRIM(RTRIM(CODIGO))"),
                   {}, [&](const Connection::Row& row) {
                       ChartLine line;
-                      line.code = row.text(0).trimmed();
+                      const QString stored = row.text(0);
+                      line.code = stored.trimmed();
                       line.checkDigit = row.value(1).toInt();
                       line.description = row.text(2).trimmed();
                       line.title = row.value(3).toInt() != 0;
@@ -260,14 +420,11 @@ std::vector<ChartLine> ReadChartLines(Connection& db) {
                       else if (row.value(8).toInt() != 0)
                           line.book = ChartLine::VatBook::Sales;
                       line.fixedAsset = row.value(9).toInt() != 0;
-                      lines.push_back(std::move(line));
+                      if (!equal.empty() && equal.front().second.code != line.code)
+                          handOn();
+                      equal.emplace_back(stored, std::move(line));
                   });
-    // The database's order is the codes' order unless stored codes carry
-    // blanks or its collation differs; sort only then.
-    const auto byCode = [](const ChartLine& a, const ChartLine& b) { return a.code < b.code; };
-    if (!std::is_sorted(lines.begin(), lines.end(), byCode))
-        std::stable_sort(lines.begin(), lines.end(), byCode);
-    return lines;
+    handOn();
 }
 
 ChartReportHeader SessionChartHeader() {
@@ -287,7 +444,7 @@ ChartReportHeader SessionChartHeader() {
 }
 
 void WriteChartPdf(QIODevice& device, const ChartReportHeader& header,
-                   const std::vector<ChartLine>& lines) {
+                   const std::function<void(const ChartLineSink&)>& readLines) {
     QPdfWriter writer(&device);
     writer.setResolution(kDpi);
     writer.setTitle(kTitle + QStringLiteral(" - ") + header.company.trimmed());
@@ -295,18 +452,24 @@ void WriteChartPdf(QIODevice& device, const ChartReportHeader& header,
     writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
                                      QMarginsF(15, 12, 12, 12), QPageLayout::Millimeter));
 
-    std::vector<QString> codes;
-    codes.reserve(lines.size());
-    for (const ChartLine& line : lines)
-        codes.push_back(FormatCode(line.code, header.structure));
-
     QPainter painter;
     if (!painter.begin(&writer))
         throw std::runtime_error("no se pudo empezar el documento PDF");
-    const Layout layout(writer, header, codes, lines);
+
+    // First the lines are measured as they are read, and kept aside: the
+    // columns, and so where each line goes, depend on all of them.
+    Layout layout(writer, header);
+    ChartLineFile lines;
+    readLines([&](const ChartLine& line) {
+        layout.measure(line, FormatCode(line.code, header.structure));
+        lines.append(line);
+    });
+    lines.finish();
+    layout.finish();
 
     // The accounts, a blank line and the total.
-    const qsizetype rows = qsizetype(lines.size()) + 2;
+    const qsizetype count = lines.size();
+    const qsizetype rows = count + 2;
     const int pages =
         int(std::max<qsizetype>(1, (rows + layout.linesPerPage - 1) / layout.linesPerPage));
     const auto baseline = [&](qsizetype row) {
@@ -318,48 +481,54 @@ void WriteChartPdf(QIODevice& device, const ChartReportHeader& header,
     PageFrame(painter, layout, header, page, pages);
     bool boldNow = false;
     painter.setFont(layout.regular);
-    for (size_t i = 0; i < lines.size(); ++i) {
-        if (i > 0 && qsizetype(i) % layout.linesPerPage == 0) {
+    GlyphRuns text(painter);
+    qsizetype i = 0;
+    lines.forEach([&](const ChartLine& line) {
+        if (i > 0 && i % layout.linesPerPage == 0) {
+            text.flush();
             writer.newPage();
             PageFrame(painter, layout, header, ++page, pages);
             painter.setFont(boldNow ? layout.bold : layout.regular);
         }
-        const ChartLine& line = lines[i];
         if (line.title != boldNow) {
             boldNow = line.title;
             painter.setFont(boldNow ? layout.bold : layout.regular);
         }
         const TextWidths& widths = boldNow ? layout.boldWidths : layout.regularWidths;
-        const double y = baseline(qsizetype(i));
+        text.setWidths(widths);
+        const double y = baseline(i);
 
-        painter.drawText(QPointF(layout.code.x, y), codes[i]);
+        text.add(QPointF(layout.code.x, y), FormatCode(line.code, header.structure));
         if (header.checkDigits && !line.title)
-            Cell(painter, widths, layout.checkDigit, y, QString::number(line.checkDigit));
+            Cell(text, widths, layout.checkDigit, y, QString::number(line.checkDigit));
 
-        const double indent = layout.indent * (layout.levels[i] - 1);
+        const int level = CodeLevel(line.code.size(), header.structure);
+        const double indent = layout.indent * (level - 1);
         const double room = layout.description.width - indent;
-        if (layout.descriptionWidths[i] <= room)
-            painter.drawText(QPointF(layout.description.x + indent, y), line.description);
+        if (widths(line.description) <= room)
+            text.add(QPointF(layout.description.x + indent, y), line.description);
         else
-            painter.drawText(QPointF(layout.description.x + indent, y),
-                             widths.metrics.elidedText(line.description, Qt::ElideRight, room));
+            text.addShaped(QPointF(layout.description.x + indent, y),
+                           widths.metrics.elidedText(line.description, Qt::ElideRight, room));
 
-        Cell(painter, widths, layout.adjust, y, IndexText(line.index, header));
+        Cell(text, widths, layout.adjust, y, IndexText(line.index, header));
         if (line.blocked)
-            Cell(painter, widths, layout.blocked, y, QStringLiteral("SI"));
-        Cell(painter, widths, layout.book, y, BookText(line.book));
+            Cell(text, widths, layout.blocked, y, QStringLiteral("SI"));
+        Cell(text, widths, layout.book, y, BookText(line.book));
         if (header.fixedAssets && line.fixedAsset)
-            Cell(painter, widths, layout.fixedAsset, y, QStringLiteral("SI"));
-    }
+            Cell(text, widths, layout.fixedAsset, y, QStringLiteral("SI"));
+        ++i;
+    });
+    text.flush();
 
-    const qsizetype totalRow = qsizetype(lines.size()) + 1;
+    const qsizetype totalRow = count + 1;
     while (totalRow / layout.linesPerPage + 1 > page) {
         writer.newPage();
         PageFrame(painter, layout, header, ++page, pages);
     }
     painter.setFont(layout.bold);
     painter.drawText(QPointF(layout.code.x, baseline(totalRow)),
-                     QStringLiteral("Total de cuentas: %1").arg(lines.size()));
+                     QStringLiteral("Total de cuentas: %1").arg(count));
     if (!painter.end())
         throw std::runtime_error("no se pudo terminar el documento PDF");
 }

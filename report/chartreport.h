@@ -5,7 +5,7 @@
 #include <QDate>
 #include <QString>
 #include <array>
-#include <vector>
+#include <functional>
 
 class Connection;
 class QIODevice;
@@ -24,9 +24,15 @@ struct ChartLine {
     bool fixedAsset = false;
 };
 
-// The accounts of MA_CUENTAS that are not dropped (a Null drop flag counts as
-// not dropped), in code order: codes compared trimmed, character by character.
-std::vector<ChartLine> ReadChartLines(Connection& db);
+using ChartLineSink = std::function<void(const ChartLine&)>;
+
+// Hands sink, as they are read, the accounts of MA_CUENTAS that are not
+// dropped (a Null drop flag counts as not dropped), ordered by the database by
+// their trimmed codes: code order (codes compared trimmed, character by
+// character) unless its collation or its trimming orders them otherwise.
+// Accounts whose trimmed codes are equal come in the order of their stored
+// codes.
+void ReadChartLines(Connection& db, const ChartLineSink& sink);
 
 // What the report shows besides the accounts.
 struct ChartReportHeader {
@@ -48,6 +54,11 @@ int CodeLevel(qsizetype length, const AccountStructure& structure);
 // Writes the chart as an A4 PDF to device (open for writing): the company and
 // the date on every page, column headings, one line per account with the code
 // formatted by level, the description indented by level, titles in bold, and
-// "Página N de M" at the foot. Throws std::runtime_error when it cannot write.
+// "Página N de M" at the foot. The lines come from readLines, called once,
+// which hands each line to its argument (ReadChartLines, or any source: they
+// are printed in code order whatever order they come in); they wait in a
+// temporary file until the columns are sized, so the memory used does not
+// grow with the chart. Throws std::runtime_error when it cannot write (the
+// document or the temporary file).
 void WriteChartPdf(QIODevice& device, const ChartReportHeader& header,
-                   const std::vector<ChartLine>& lines);
+                   const std::function<void(const ChartLineSink&)>& readLines);

@@ -27,8 +27,9 @@ struct Report {
 };
 
 void WriteChartOfAccounts(QIODevice& device) {
-    const std::vector<ChartLine> lines = ReadChartLines(SessionInfo::instance().Connection());
-    WriteChartPdf(device, SessionChartHeader(), lines);
+    Connection& db = SessionInfo::instance().Connection();
+    WriteChartPdf(device, SessionChartHeader(),
+                  [&](const ChartLineSink& sink) { ReadChartLines(db, sink); });
 }
 
 constexpr Report kReports[] = {{"Rp_PlanCtas", WriteChartOfAccounts}};

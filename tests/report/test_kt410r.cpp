@@ -63,6 +63,8 @@ private slots:
     void printsTheChart_data() { ChartFixture::kindRows(); }
     void printsTheChart();
     void demoChart();
+    void everyLiveAccountInOrder_data() { ChartFixture::kindRows(); }
+    void everyLiveAccountInOrder();
     void badInput_data();
     void badInput();
     void oldTemporaryDocumentsGo();
@@ -162,6 +164,83 @@ void TestKt410r::demoChart() {
     const int pages = int(text.count(u'\f'));
     QVERIFY(pages > 1);
     QVERIFY(text.contains(QStringLiteral("Página %1 de %1").arg(pages)));
+}
+
+// A chart over several pages, on each kind: every account that is not
+// dropped printed once with its name, in code order (codes compared trimmed;
+// equal ones in the order of their stored codes), the dropped ones nowhere,
+// and every page numbered of the whole. Among them: codes stored with blanks
+// and one with a tab (which the database orders otherwise), a name beyond
+// Latin and an index beyond the four named ones, late in the chart.
+void TestKt410r::everyLiveAccountInOrder() {
+    CHART_FETCH_KIND(kind);
+    ChartFixture f(kind);
+    using A = ChartFixture::Account;
+    std::vector<A> accounts = {
+        {"1", "ACTIVO", true},
+        {"11", "ACTIVO CORRIENTE", true},
+        {" 2", "PASIVO", true},
+        {"21", "PASIVO CORRIENTE", true},
+        {"2101 ", "DEUDAS SEGUNDAS", true}, // after "2101": the same code trimmed
+        {"2101", "DEUDAS PRIMERAS", true},
+        {"\t3", "PATRIMONIO NETO", true},
+        {"31", "CAPITAL", true},
+    };
+    for (int rubro = 1; rubro <= 3; ++rubro) {
+        const QString r = QStringLiteral("110%1").arg(rubro);
+        accounts.push_back({r, QStringLiteral("RUBRO %1").arg(rubro), true});
+        for (int sub = 1; sub <= 2; ++sub) {
+            const QString s = r + QStringLiteral("0%1").arg(sub);
+            accounts.push_back({s, QStringLiteral("SUBRUBRO %1").arg(s), true});
+            for (int n = 1; n <= 25; ++n) {
+                const QString code = s + QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0'));
+                A a{code, QStringLiteral("Cuenta %1").arg(code), false, n % 10};
+                a.baja = n % 9 == 0;
+                if (a.baja)
+                    a.name = QStringLiteral("Baja %1").arg(code);
+                accounts.push_back(a);
+            }
+        }
+    }
+    accounts.push_back({"110101026", "Δραχμές en caja"});
+    A late{"110302026", "Ajustada por otro índice"};
+    late.ajuste = true;
+    late.indice = 7;
+    accounts.push_back(late);
+    for (const A& a : accounts)
+        f.addAccount(a);
+
+    std::vector<A> live;
+    std::copy_if(accounts.begin(), accounts.end(), std::back_inserter(live),
+                 [](const A& a) { return !a.baja; });
+    std::stable_sort(live.begin(), live.end(), [](const A& a, const A& b) {
+        return std::pair(a.code.trimmed(), a.code) < std::pair(b.code.trimmed(), b.code);
+    });
+    const AccountStructure structure = StructureFromWidths({1, 1, 2, 2, 3, 2});
+
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath(QStringLiteral("plan.pdf"));
+    const Run run = kt410r({QStringLiteral("--output"), pdf, ReportArguments("Rp_PlanCtas")});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    const QString text = pdfText(pdf).normalized(QString::NormalizationForm_C);
+    const QStringList lines = accountLines(text);
+    QStringList codes, expected;
+    for (const QString& line : lines)
+        codes << firstWord(line);
+    for (const A& a : live)
+        expected << FormatCode(a.code.trimmed(), structure);
+    QCOMPARE(codes, expected);
+    for (size_t i = 0; i < live.size(); ++i)
+        QVERIFY2(lines.at(qsizetype(i)).contains(live[i].name), qPrintable(lines.at(qsizetype(i))));
+    QVERIFY(lines.at(codes.indexOf(QStringLiteral("1-1-03-02-026")))
+                .contains(QStringLiteral("Índice 7")));
+    QVERIFY(!text.contains(QStringLiteral("Baja ")));
+    QVERIFY(text.contains(QStringLiteral("Total de cuentas: %1").arg(live.size())));
+    const int pages = int(text.count(u'\f'));
+    QVERIFY(pages > 2);
+    for (int page = 1; page <= pages; ++page)
+        QVERIFY2(text.contains(QStringLiteral("Página %1 de %2").arg(page).arg(pages)),
+                 qPrintable(QString::number(page)));
 }
 
 // Bad input ends with a message on standard error and an exit code that says
