@@ -69,11 +69,13 @@
 #include "history.h"
 #include "inistore.h"
 #include "lookupdialog.h"
+#include "reportrun.h"
 #include "sessioninfo.h"
 #include "systemparams.h"
 #include "tablewindows.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMap>
@@ -838,6 +840,24 @@ int RunOperations(const QString& kind, const QString& database, const QString& c
     std::_Exit(0);
 }
 
+// kt410r printing the whole chart, run as the launcher runs it, from a
+// process that has not started Qt: the child's peak as the system counts it
+// starts from this process's size at the fork.
+int RunReport(const QString& kind, const QString& database, const QString& folder) {
+#ifdef KT410R_PATH
+    const ProgramRun run =
+        RunChartReport(QStringLiteral(KT410R_PATH), Values(kind, database),
+                       QDir(folder).filePath(QStringLiteral("plan-%1.pdf").arg(getpid())));
+    std::printf("report_ms=%.1f report_peak_kb=%ld exit=%d\n", run.ms, run.peakKb, run.exitCode);
+    return run.exitCode == 0 ? 0 : 1;
+#else
+    Q_UNUSED(kind)
+    Q_UNUSED(database)
+    Q_UNUSED(folder)
+    return 1;
+#endif
+}
+
 QMap<QString, double> Child(const QStringList& args) {
     QProcess p;
     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -945,6 +965,17 @@ std::vector<Goal> Measure(const QString& kind, const QString& database, int acco
                              int(f.value(QStringLiteral("rows"))));
         }
     }
+    // The printed chart of the whole chart.
+    std::vector<double> report, reportPeak;
+    for (int i = 0; i < std::min(rounds, 3); ++i) {
+        const auto r = Child({QStringLiteral("report"), kind, database, config});
+        if (r.value(QStringLiteral("exit")) != 0 || r.isEmpty()) {
+            std::fprintf(stderr, "  kt410r no imprimió el plan\n");
+            continue;
+        }
+        report.push_back(r.value(QStringLiteral("report_ms")));
+        reportPeak.push_back(r.value(QStringLiteral("report_peak_kb")) / 1024.0);
+    }
     // Last: its batch writer adds accounts to the chart.
     const auto ops =
         Child({QStringLiteral("operations"), kind, database, config, QString::number(rounds)});
@@ -985,6 +1016,11 @@ std::vector<Goal> Measure(const QString& kind, const QString& database, int acco
          1.5, 0},
         {QStringLiteral("FILTRAR"), ops.value(QStringLiteral("filter_cpu_ms")),
          ops.value(QStringLiteral("filter_floor_cpu_ms")), "ms cpu", 2.0, 0},
+        // The report's limits are its own; the floors beside them are the
+        // bare read of the chart and its process's peak.
+        {QStringLiteral("kt410r time"), Median(report), Median(floorCpu), "ms", 0, 10000},
+        {QStringLiteral("kt410r peak memory"), Median(reportPeak), Median(floorPeak), "MB", 0, 200,
+         1.5},
     };
     if (kind != QLatin1String("pg")) // the plan is PostgreSQL's to choose
         goals.erase(std::find_if(goals.begin(), goals.end(),
@@ -995,6 +1031,10 @@ std::vector<Goal> Measure(const QString& kind, const QString& database, int acco
 } // namespace
 
 int main(int argc, char* argv[]) {
+    // Before Qt starts (see RunReport).
+    if (argc >= 6 && qstrcmp(argv[1], "--child") == 0 && qstrcmp(argv[2], "report") == 0)
+        return RunReport(QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[4]),
+                         QString::fromLocal8Bit(argv[5]));
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

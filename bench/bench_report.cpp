@@ -44,20 +44,6 @@ constexpr double kMaxSeconds = 10;
 constexpr double kMaxPeakMb = 200;
 constexpr double kMaxPeakGrowth = 1.5;
 
-// The accounts under each account of levels 3 to 6 (9 chapters of 9 each
-// above them): the least that holds count accounts, so that exactly count
-// are generated.
-int FanOutFor(int count) {
-    for (int g = 1; g < 99; ++g) {
-        double total = 9 + 81, below = 81;
-        for (int level = 3; level <= 6; ++level)
-            total += (below *= g);
-        if (total >= count)
-            return g;
-    }
-    return 99;
-}
-
 void Generate(Connection& db, int count) {
     const QStringList names = {"CAJA",
                                "BANCOS",
@@ -69,7 +55,7 @@ void Generate(Connection& db, int count) {
                                "SUELDOS Y JORNALES A PAGAR",
                                "IMPUESTOS",
                                "GASTOS DE ADMINISTRACION"};
-    const int g = FanOutFor(count);
+    const int g = FanOut(count);
     const std::vector<GeneratedAccount> rows =
         GenerateCodes(count, kWidths, [g](int level) { return level < 2 ? 9 : g; });
 
@@ -240,7 +226,7 @@ int main(int argc, char* argv[]) {
             return 1;
         }
         std::printf("sqlite %d: chart of %d accounts (fan-out %d) generated in %.1f s\n", count,
-                    count, FanOutFor(count), generated.ms / 1000);
+                    count, FanOut(count), generated.ms / 1000);
         if (!measured(QStringLiteral("sqlite %1").arg(count),
                       Measure(database, runs, folder.path())))
             return 1;

@@ -400,11 +400,16 @@ void ReadChartLines(Connection& db, const ChartLineSink& sink) {
         equal.clear();
     };
     // Flags are whole numbers on every kind; a Null counts as not set. The
-    // order is that of the index on the trimmed codes.
+    // order is that of the index on the trimmed codes (compared by
+    // characters where the kind can say so, as the tree reads them).
+    const Dialect& dialect = db.dialect();
+    const QString trimmed = dialect.trim(QStringLiteral("CODIGO"));
+    const QString order =
+        dialect.codeOrder(trimmed).isEmpty() ? trimmed : dialect.codeOrder(trimmed);
     db.forEachRow(QStringLiteral("SELECT CODIGO, dv, DESCRIPCION, TITULO, AJUSTE, INDICE, BLOQUEO, "
                                  "LIBRO_IVA_COMPRAS, LIBRO_IVA_VENTAS, Bienes FROM MA_CUENTAS "
-                                 "WHERE COALESCE(Dada_De_Baja, 0) = 0 "
-                                 "ORDER BY LTRIM(RTRIM(CODIGO))"),
+                                 "WHERE COALESCE(Dada_De_Baja, 0) = 0 ORDER BY ") +
+                      order,
                   {}, [&](const Connection::Row& row) {
                       ChartLine line;
                       const QString stored = row.text(0);
