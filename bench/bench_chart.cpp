@@ -467,6 +467,7 @@ int RunRowsFloor(const QString& kind, const QString& database, const QString& wh
     Attach(kind, database);
     SystemParams::instance().LoadParams();
     CargarDigitos(); // the code structure, for the list's shortest code
+    CargarPosiciones();
     QWidget window;
     auto* view = new QTreeView(&window);
     view->resize(200, 200);
