@@ -134,17 +134,6 @@ double LoadMs() {
     return CpuMs() + ServerCpuMs();
 }
 
-// The process's resident memory now (VmRSS), in kB.
-long ResidentKb() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    return 0;
-}
-
 double Median(std::vector<double> v) {
     if (v.empty())
         return 0;

@@ -24,16 +24,23 @@ inline bool PostgresServer(ConnectionValues& server) {
     return true;
 }
 
-// The process's own peak resident memory (VmHWM), in kB: getrusage's figure
-// would start from the parent's size at the fork.
-inline long PeakKb() {
+// A figure of the process's own memory from /proc/self/status, in kB: its
+// peak resident memory (VmHWM; getrusage's would start from the parent's
+// size at the fork) or its resident memory now (VmRSS).
+inline long StatusKb(const QByteArray& field) {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return 0;
     for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
+        if (line.startsWith(field))
+            return line.mid(field.size()).trimmed().split(' ').first().toLong();
     return 0;
+}
+inline long PeakKb() {
+    return StatusKb("VmHWM:");
+}
+inline long ResidentKb() {
+    return StatusKb("VmRSS:");
 }
 
 struct GeneratedAccount {
