@@ -88,36 +88,42 @@ void SheetWindow::sizeColumns(const SheetRequest& request) {
     const QFontMetrics metrics = view_->fontMetrics();
     const QFontMetrics heading = view_->horizontalHeader()->fontMetrics();
     constexpr size_t kMeasured = 24;
-    for (int c = 0; c < int(request.columns.size()); ++c) {
-        // The candidates, by length plus half the capitals.
-        std::vector<std::pair<int, QString>> widest;
-        for (const QVariantList& row : request.rows) {
-            if (c >= row.size() || row.at(c).typeId() != QMetaType::QString)
+    const int columns = int(request.columns.size());
+    // The candidates of each column, by length plus half the capitals; one
+    // pass over the rows for every column, each row's cells read in place.
+    std::vector<std::vector<std::pair<int, QString>>> widest(static_cast<size_t>(columns));
+    const auto later = [](const auto& a, const auto& b) { return a.first > b.first; };
+    for (const QVariantList& row : request.rows) {
+        for (int c = 0; c < columns && c < row.size(); ++c) {
+            const QVariant& cell = row.at(c);
+            if (cell.typeId() != QMetaType::QString)
                 continue;
-            const QString text = row.at(c).toString();
+            const QString& text = *static_cast<const QString*>(cell.constData());
+            auto& column = widest[size_t(c)];
             // Capitals only count where length alone might place the text.
-            if (widest.size() == kMeasured && 3 * int(text.size()) <= widest.front().first)
+            if (column.size() == kMeasured && 3 * int(text.size()) <= column.front().first)
                 continue;
             int guess = 2 * int(text.size());
             for (QChar ch : text)
                 guess += ch.isUpper() ? 1 : 0;
             // A heap with the least likely on top.
-            const auto later = [](const auto& a, const auto& b) { return a.first > b.first; };
-            if (widest.size() == kMeasured) {
-                if (guess <= widest.front().first)
+            if (column.size() == kMeasured) {
+                if (guess <= column.front().first)
                     continue;
-                std::pop_heap(widest.begin(), widest.end(), later);
-                widest.back() = {guess, text};
+                std::pop_heap(column.begin(), column.end(), later);
+                column.back() = {guess, text};
             } else {
-                widest.emplace_back(guess, text);
+                column.emplace_back(guess, text);
             }
-            std::push_heap(widest.begin(), widest.end(), later);
+            std::push_heap(column.begin(), column.end(), later);
         }
+    }
+    for (int c = 0; c < columns; ++c) {
         int textWidth = 0;
-        for (const auto& candidate : widest)
+        for (const auto& candidate : widest[size_t(c)])
             textWidth = std::max(textWidth, metrics.horizontalAdvance(candidate.second));
         int width = std::max(heading.horizontalAdvance(request.columns.at(c)) + 28, textWidth + 20);
-        if (widest.empty()) {
+        if (widest[size_t(c)].empty()) {
             view_->resizeColumnToContents(c);
             width = std::max(width, view_->columnWidth(c) + 8);
         }
