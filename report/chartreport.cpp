@@ -414,17 +414,17 @@ void ReadChartLines(Connection& db, const ChartLineSink& sink) {
                       ChartLine line;
                       const QString stored = row.text(0);
                       line.code = stored.trimmed();
-                      line.checkDigit = row.value(1).toInt();
+                      line.checkDigit = row.integer(1);
                       line.description = row.text(2).trimmed();
-                      line.title = row.value(3).toInt() != 0;
-                      line.index = row.value(4).toInt() != 0 ? row.value(5).toInt() : 0;
-                      line.blocked = row.value(6).toInt() != 0;
+                      line.title = row.integer(3) != 0;
+                      line.index = row.integer(4) != 0 ? row.integer(5) : 0;
+                      line.blocked = row.integer(6) != 0;
                       // The purchases book first, as the record shows it.
-                      if (row.value(7).toInt() != 0)
+                      if (row.integer(7) != 0)
                           line.book = ChartLine::VatBook::Purchases;
-                      else if (row.value(8).toInt() != 0)
+                      else if (row.integer(8) != 0)
                           line.book = ChartLine::VatBook::Sales;
-                      line.fixedAsset = row.value(9).toInt() != 0;
+                      line.fixedAsset = row.integer(9) != 0;
                       if (!equal.empty() && equal.front().second.code != line.code)
                           handOn();
                       equal.emplace_back(stored, std::move(line));
@@ -488,6 +488,7 @@ void WriteChartPdf(QIODevice& device, const ChartReportHeader& header,
     painter.setFont(layout.regular);
     GlyphRuns text(painter);
     qsizetype i = 0;
+    QString code; // one buffer for every formatted code
     lines.forEach([&](const ChartLine& line) {
         if (i > 0 && i % layout.linesPerPage == 0) {
             text.flush();
@@ -503,7 +504,9 @@ void WriteChartPdf(QIODevice& device, const ChartReportHeader& header,
         text.setWidths(widths);
         const double y = baseline(i);
 
-        text.add(QPointF(layout.code.x, y), FormatCode(line.code, header.structure));
+        code.truncate(0);
+        AppendFormattedCode(code, line.code, header.structure);
+        text.add(QPointF(layout.code.x, y), code);
         if (header.checkDigits && !line.title)
             Cell(text, widths, layout.checkDigit, y, QString::number(line.checkDigit));
 
