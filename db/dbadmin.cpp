@@ -132,36 +132,35 @@ QStringList Upgrade(Connection& connection) {
             : QStringLiteral("SELECT COUNT(*) FROM information_schema.tables WHERE "
                              "LOWER(table_name) = LOWER(?)");
     const QStringList statements = SplitSqlScript(readScript(resource));
+    // The schema's own statements that name it: a table's CREATE TABLE and
+    // its indexes, or an index's CREATE INDEX.
+    const auto create = [&](const QString& name) {
+        const QRegularExpression names(QStringLiteral("\\b%1\\b").arg(name));
+        for (const QString& statement : statements)
+            if (names.match(statement).hasMatch())
+                connection.execute(statement);
+    };
     QStringList added;
     Transaction transaction(connection);
     for (const QString& table : {QStringLiteral("MA_CUENTAS_HISTORIAL")}) {
         if (connection.scalar(exists, {table}).toLongLong() > 0)
             continue;
-        // The table's own statements: its CREATE TABLE and its indexes.
-        const QRegularExpression names(QStringLiteral("\\b%1\\b").arg(table));
-        for (const QString& statement : statements)
-            if (names.match(statement).hasMatch())
-                connection.execute(statement);
+        create(table);
         added << table;
     }
     // Indexes a later schema added to a table the database already had.
     if (connection.kind() == DbKind::Postgres) {
-        for (const QString& index : {QStringLiteral("IX_MA_CUENTAS_CODIGO_ORDEN")}) {
-            if (connection
-                    .scalar(QStringLiteral("SELECT COUNT(*) FROM pg_indexes WHERE "
-                                           "LOWER(indexname) = LOWER(?)"),
-                            {index})
-                    .toLongLong() > 0)
-                continue;
-            const QRegularExpression names(QStringLiteral("\\b%1\\b").arg(index));
-            for (const QString& statement : statements)
-                if (names.match(statement).hasMatch())
-                    connection.execute(statement);
+        const QString index = QStringLiteral("IX_MA_CUENTAS_CODIGO_ORDEN");
+        if (connection
+                .scalar(QStringLiteral("SELECT COUNT(*) FROM pg_indexes WHERE "
+                                       "LOWER(indexname) = LOWER(?)"),
+                        {index})
+                .toLongLong() == 0) {
+            create(index);
             added << QStringLiteral("el índice %1").arg(index);
-        }
-        // The planner reads the new index's order from its statistics.
-        if (!added.isEmpty())
+            // The planner reads the new index's order from its statistics.
             connection.execute(QStringLiteral("ANALYZE MA_CUENTAS"));
+        }
     }
     transaction.commit();
     return added;

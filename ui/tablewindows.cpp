@@ -28,8 +28,6 @@ SheetWindow::SheetWindow(const SheetRequest& request, QWidget* parent)
       export_(new QPushButton(QStringLiteral("&Exportar"), this)), columns_(request.columns),
       rows_(request.rows), title_(request.title) {
     setAttribute(Qt::WA_DeleteOnClose);
-    // Emitted once the rows are gone (see the destructor): their memory goes back.
-    connect(this, &QObject::destroyed, [] { ReturnFreedMemory(); });
     setWindowTitle(request.title.isEmpty() ? ApplicationTitle() : request.title);
     proxy_->setSourceModel(new RowsModel<QVariantList>(request.columns, request.rows, proxy_));
     view_->setModel(proxy_);
@@ -73,11 +71,13 @@ SheetWindow::SheetWindow(const SheetRequest& request, QWidget* parent)
     resize(std::clamp(width, 480, std::max(room, 480)), 520);
 }
 
-// The models, which share the rows, go first: the rows are then freed with
-// the window's own copy, before the window's end gives their memory back.
+// The rows, held by the window and shared by its models, go first; then
+// their memory goes back to the system.
 SheetWindow::~SheetWindow() {
     view_->setModel(nullptr);
     delete proxy_;
+    rows_.clear();
+    ReturnFreedMemory();
 }
 
 // Each column as wide as its heading and its widest text, numbers by what
