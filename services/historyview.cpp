@@ -22,11 +22,12 @@ void ShowAccountHistory(const QString& account) {
     // The account is in the title: each line says when, who, where and what.
     request.columns = History::columns();
     request.columns.removeAt(4);
+    request.rows.setColumnCount(int(request.columns.size()));
     for (QVariantList row : History::read(SessionInfo::instance().Connection(), code)) {
         row.removeAt(4);
         // Day first, as the operators read dates.
         row[0] = row[0].toDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
-        request.rows << row;
+        request.rows.appendRow(row);
     }
     Dialogs::get().sheet(request);
 }

@@ -32,27 +32,28 @@ void SheetViewer::ShowSheet(const QString& sql, const QString&, const QString& t
             if (column && column->kind == SheetColumn::Kind::Code)
                 request.columns << request.columns.back() + QStringLiteral(" con formato");
         }
+        request.rows.setColumnCount(int(request.columns.size()));
     };
-    // Each row is made once, as the sheet shows it: a long listing is held
-    // once, not kept by the read and copied again.
+    // Each cell is written once, as the sheet shows it, into the sheet's
+    // rows: a long listing is held once, densely, not kept by the read and
+    // copied again.
     auto row = [&](const QVariantList& values) {
-        QVariantList cells;
-        cells.reserve(request.columns.size());
         for (qsizetype c = 0; c < values.size(); ++c) {
             const QVariant& value = values.at(c);
             const SheetColumn* column = shown[size_t(c)];
             if (!column || column->kind == SheetColumn::Kind::Text) {
-                cells << value;
+                request.rows.appendValue(value);
             } else if (column->kind == SheetColumn::Kind::Flag) {
-                // One shared text for every cell.
-                static const QVariant si(QStringLiteral("Sí")), no(QStringLiteral("No"));
-                cells << (value.isNull() ? QVariant() : value.toInt() != 0 ? si : no);
+                if (value.isNull())
+                    request.rows.appendNull();
+                else
+                    request.rows.appendText(value.toInt() != 0 ? u"Sí" : u"No");
             } else {
                 const QString code = value.toString().trimmed();
-                cells << code << (column->format ? column->format(code) : code);
+                request.rows.appendText(code);
+                request.rows.appendText(column->format ? column->format(code) : code);
             }
         }
-        request.rows << cells;
     };
     RecordSet::forEachRow(SessionInfo::instance().Connection(), sql, binds, fields, row);
     Dialogs::get().sheet(request);

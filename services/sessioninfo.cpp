@@ -32,15 +32,12 @@ LookupRequest lookupRows(RecordSet& rs) {
     const QList<FieldInfo> fields = rs.fields();
     for (const FieldInfo& field : fields)
         request.columns << field.name;
-    request.rows.reserve(rs.recordCount());
     const ErrorReporter& reporter = ErrorReporter::instance();
     const int columns = int(fields.size());
+    request.rows.setColumnCount(columns);
     for (; !rs.eof(); rs.moveNext()) {
-        QStringList row;
-        row.reserve(columns);
         for (int c = 0; c < columns; ++c)
-            row << reporter.NullToEmpty(rs.value(c));
-        request.rows << row;
+            request.rows.appendText(reporter.NullToEmpty(rs.value(c)));
     }
     return request;
 }
@@ -50,10 +47,9 @@ std::optional<QString> pickedKey(const LookupRequest& request) {
     const std::optional<int> picked = Dialogs::get().lookup(request);
     if (!picked || *picked < 0 || *picked >= request.rows.size())
         return std::nullopt;
-    const QStringList& row = request.rows.at(*picked);
-    if (request.keyColumn < 0 || request.keyColumn >= row.size())
+    if (request.keyColumn < 0 || request.keyColumn >= request.rows.columnCount())
         return std::nullopt;
-    return row.at(request.keyColumn);
+    return request.rows.text(*picked, request.keyColumn);
 }
 
 void printLine(FILE* stream, const QString& text) {
@@ -265,17 +261,15 @@ std::optional<QString> SessionInfo::ShowLookup(const QString& table, const QStri
         sql += QStringLiteral(" WHERE ") + extra;
     sql += QStringLiteral(" ORDER BY ") + selected.first();
 
-    // Texts straight from the read: a row set's copy of every row would cost
-    // as much again on a large chart.
+    // Texts straight from the read into the list's rows: a row set's copy of
+    // every row would cost as much again on a large chart.
     LookupRequest request;
     const ErrorReporter& reporter = ErrorReporter::instance();
     const int columns = int(selected.size());
+    request.rows.setColumnCount(columns);
     db.forEachRow(sql, extraBinds, [&](const Connection::Row& r) {
-        QStringList row;
-        row.reserve(columns);
         for (int c = 0; c < columns; ++c)
-            row << reporter.NullToEmpty(r.value(c));
-        request.rows << std::move(row);
+            request.rows.appendText(reporter.NullToEmpty(r.value(c)));
         if (marking) {
             const QString flag = reporter.NullToEmpty(r.value(columns)).trimmed();
             request.marked << (!flag.isEmpty() && flag != QLatin1String("0"));

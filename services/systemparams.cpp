@@ -238,14 +238,16 @@ bool SystemParams::PickAccount(QString& code) const {
     LookupRequest request;
     request.title = QStringLiteral("Plan de Cuentas");
     request.columns = {QStringLiteral("Código"), QStringLiteral("Descripción")};
+    request.rows.setColumnCount(2);
     db.forEachRow(QStringLiteral("SELECT CODIGO, DESCRIPCION FROM MA_CUENTAS ORDER BY CODIGO"), {},
                   [&](const Connection::Row& row) {
-                      request.rows.append({row.text(0).trimmed(), row.text(1).trimmed()});
+                      request.rows.appendText(row.text(0).trimmed());
+                      request.rows.appendText(row.text(1).trimmed());
                   });
     const std::optional<int> picked = Dialogs::get().lookup(request);
     if (!picked || *picked < 0 || *picked >= request.rows.size())
         return false;
-    code = request.rows.at(*picked).first();
+    code = request.rows.text(*picked, 0);
     return true;
 }
 

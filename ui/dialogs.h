@@ -1,5 +1,7 @@
 #pragma once
 
+#include "rowtable.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -32,7 +34,7 @@ enum ReportAnswer : int { Retry = 4, GoOn = 5, Leave = 3 };
 struct LookupRequest {
     QString title;
     QStringList columns;     // headers
-    QList<QStringList> rows; // cell texts
+    RowTable rows;           // cell texts
     int keyColumn = 0;       // the column whose value a pick hands back
     // Rows shown apart (greyed, with markNote beside them), e.g. dropped
     // accounts; empty when none is.
@@ -46,7 +48,7 @@ struct LookupRequest {
 struct SheetRequest {
     QString title;
     QStringList columns;
-    QList<QVariantList> rows;
+    RowTable rows;
 };
 
 // One node of an account tree: its key ("C" + code), its text, and the index

@@ -37,7 +37,8 @@ QString FoldForSearch(const QString& text) {
 class LookupDialog::Filter : public QSortFilterProxyModel {
 public:
     Filter(const LookupRequest& request, QObject* parent)
-        : QSortFilterProxyModel(parent), marked_(request.marked), note_(request.markNote) {}
+        : QSortFilterProxyModel(parent), rows_(request.rows), marked_(request.marked),
+          note_(request.markNote) {}
 
     void search(const QString& text) {
         needle_ = FoldForSearch(text);
@@ -81,18 +82,19 @@ private:
     bool isMarked(int row) const { return row >= 0 && row < marked_.size() && marked_.at(row); }
 
     void foldRows() {
-        const QAbstractItemModel* source = sourceModel();
-        folded_.reserve(size_t(source->rowCount()));
-        for (int r = 0; r < source->rowCount(); ++r) {
-            QString text;
-            for (int c = 0; c < source->columnCount(); ++c)
-                text += source->index(r, c).data().toString() + u'\n';
-            if (isMarked(r))
+        folded_.reserve(size_t(rows_.rowCount()));
+        QString text;
+        for (qsizetype r = 0; r < rows_.rowCount(); ++r) {
+            text.clear();
+            for (int c = 0; c < rows_.columnCount(); ++c)
+                text.append(rows_.textView(r, c)).append(u'\n');
+            if (isMarked(int(r)))
                 text += note_;
             folded_.push_back(FoldForSearch(text));
         }
     }
 
+    RowTable rows_;
     QList<bool> marked_;
     QString note_;
     QString needle_;
@@ -108,7 +110,7 @@ LookupDialog::LookupDialog(const LookupRequest& request, QWidget* parent)
     search_->setClearButtonEnabled(true);
     search_->installEventFilter(this);
 
-    proxy_->setSourceModel(new RowsModel<QStringList>(request.columns, request.rows, proxy_));
+    proxy_->setSourceModel(new RowsModel(request.columns, request.rows, proxy_));
     view_->setModel(proxy_);
     view_->setSelectionBehavior(QAbstractItemView::SelectRows);
     view_->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -1,39 +1,35 @@
 #pragma once
 
-#include <QAbstractTableModel>
-#include <QList>
-#include <QStringList>
-#include <QVariant>
+#include "rowtable.h"
 
-// Read-only rows for a table view, without an item per cell so large lists
-// stay cheap. Row is a list of cells (QStringList or QVariantList); numbers
-// keep their type, so a sort orders them as numbers and they align right.
-template <typename Row> class RowsModel : public QAbstractTableModel {
+#include <QAbstractTableModel>
+#include <QStringList>
+
+// Read-only rows for a table view, over the rows as read (no item per cell,
+// no copy), so large lists stay cheap. Numbers keep their type, so a sort
+// orders them as numbers and they align right.
+class RowsModel : public QAbstractTableModel {
 public:
-    RowsModel(QStringList columns, QList<Row> rows, QObject* parent)
+    RowsModel(QStringList columns, RowTable rows, QObject* parent)
         : QAbstractTableModel(parent), columns_(std::move(columns)), rows_(std::move(rows)) {}
 
+    const RowTable& rows() const { return rows_; }
+
     int rowCount(const QModelIndex& parent) const override {
-        return parent.isValid() ? 0 : int(rows_.size());
+        return parent.isValid() ? 0 : int(rows_.rowCount());
     }
     int columnCount(const QModelIndex& parent) const override {
         return parent.isValid() ? 0 : int(columns_.size());
     }
     QVariant data(const QModelIndex& index, int role) const override {
-        if (!index.isValid())
+        if (!index.isValid() || index.column() >= rows_.columnCount())
             return {};
-        const Row& row = rows_.at(index.row());
-        const QVariant value =
-            index.column() < row.size() ? QVariant(row.at(index.column())) : QVariant();
         if (role == Qt::DisplayRole)
-            return value;
-        if (role == Qt::TextAlignmentRole) {
-            const bool number = value.typeId() == QMetaType::Int ||
-                                value.typeId() == QMetaType::LongLong ||
-                                value.typeId() == QMetaType::Double;
-            return QVariant::fromValue(Qt::AlignVCenter |
-                                       (number ? Qt::AlignRight : Qt::AlignLeft));
-        }
+            return rows_.value(index.row(), index.column());
+        if (role == Qt::TextAlignmentRole)
+            return QVariant::fromValue(
+                Qt::AlignVCenter |
+                (rows_.isNumber(index.row(), index.column()) ? Qt::AlignRight : Qt::AlignLeft));
         return {};
     }
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
@@ -44,5 +40,5 @@ public:
 
 private:
     QStringList columns_;
-    QList<Row> rows_;
+    RowTable rows_;
 };

@@ -42,9 +42,8 @@ std::optional<int> ScriptedDialogs::lookup(const LookupRequest& request) {
         return std::nullopt;
     const QString key = lookupKeys.dequeue();
     for (int i = 0; i < request.rows.size(); ++i) {
-        const QStringList& row = request.rows.at(i);
-        if (request.keyColumn >= 0 && request.keyColumn < row.size() &&
-            row.at(request.keyColumn) == key)
+        if (request.keyColumn >= 0 && request.keyColumn < request.rows.columnCount() &&
+            request.rows.textView(i, request.keyColumn) == key)
             return i;
     }
     return std::nullopt;

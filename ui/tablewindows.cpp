@@ -22,14 +22,39 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+namespace {
+
+// Sorts on the cells as read: texts compared in place, as the proxy compares
+// them, without a copy of each for every comparison of a long listing.
+class SheetSorter : public QSortFilterProxyModel {
+public:
+    SheetSorter(const RowTable& rows, QObject* parent)
+        : QSortFilterProxyModel(parent), rows_(rows) {}
+
+protected:
+    bool lessThan(const QModelIndex& left, const QModelIndex& right) const override {
+        const int column = left.column();
+        if (rows_.kind(left.row(), column) == RowTable::Kind::Text &&
+            rows_.kind(right.row(), column) == RowTable::Kind::Text)
+            return rows_.textView(left.row(), column)
+                       .compare(rows_.textView(right.row(), column), sortCaseSensitivity()) < 0;
+        return QSortFilterProxyModel::lessThan(left, right);
+    }
+
+private:
+    RowTable rows_;
+};
+
+} // namespace
+
 SheetWindow::SheetWindow(const SheetRequest& request, QWidget* parent)
     : QWidget(parent, Qt::Window), view_(new QTableView(this)),
-      proxy_(new QSortFilterProxyModel(this)),
+      proxy_(new SheetSorter(request.rows, this)),
       export_(new QPushButton(QStringLiteral("&Exportar"), this)), columns_(request.columns),
       rows_(request.rows), title_(request.title) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(request.title.isEmpty() ? ApplicationTitle() : request.title);
-    proxy_->setSourceModel(new RowsModel<QVariantList>(request.columns, request.rows, proxy_));
+    proxy_->setSourceModel(new RowsModel(request.columns, request.rows, proxy_));
     view_->setModel(proxy_);
     // No heading chosen yet: switching sorting on would otherwise sort every
     // row by the first column only to undo it on the next line.
@@ -76,7 +101,7 @@ SheetWindow::SheetWindow(const SheetRequest& request, QWidget* parent)
 SheetWindow::~SheetWindow() {
     view_->setModel(nullptr);
     delete proxy_;
-    rows_.clear();
+    rows_ = RowTable();
     ReturnFreedMemory();
 }
 
@@ -91,14 +116,14 @@ void SheetWindow::sizeColumns(const SheetRequest& request) {
     const int columns = int(request.columns.size());
     // The candidates of each column, by length plus half the capitals; one
     // pass over the rows for every column, each row's cells read in place.
-    std::vector<std::vector<std::pair<int, QString>>> widest(static_cast<size_t>(columns));
+    std::vector<std::vector<std::pair<int, QStringView>>> widest(static_cast<size_t>(columns));
     const auto later = [](const auto& a, const auto& b) { return a.first > b.first; };
-    for (const QVariantList& row : request.rows) {
-        for (int c = 0; c < columns && c < row.size(); ++c) {
-            const QVariant& cell = row.at(c);
-            if (cell.typeId() != QMetaType::QString)
+    const RowTable& rows = request.rows;
+    for (qsizetype r = 0; r < rows.rowCount(); ++r) {
+        for (int c = 0; c < columns && c < rows.columnCount(); ++c) {
+            if (rows.kind(r, c) != RowTable::Kind::Text)
                 continue;
-            const QString& text = *static_cast<const QString*>(cell.constData());
+            const QStringView text = rows.textView(r, c);
             auto& column = widest[size_t(c)];
             // Capitals only count where length alone might place the text.
             if (column.size() == kMeasured && 3 * int(text.size()) <= column.front().first)
@@ -121,7 +146,7 @@ void SheetWindow::sizeColumns(const SheetRequest& request) {
     for (int c = 0; c < columns; ++c) {
         int textWidth = 0;
         for (const auto& candidate : widest[size_t(c)])
-            textWidth = std::max(textWidth, metrics.horizontalAdvance(candidate.second));
+            textWidth = std::max(textWidth, metrics.horizontalAdvance(candidate.second.toString()));
         int width = std::max(heading.horizontalAdvance(request.columns.at(c)) + 28, textWidth + 20);
         if (widest[size_t(c)].empty()) {
             view_->resizeColumnToContents(c);
@@ -135,8 +160,23 @@ QList<QVariantList> SheetWindow::shownRows() const {
     QList<QVariantList> rows;
     rows.reserve(proxy_->rowCount());
     for (int r = 0; r < proxy_->rowCount(); ++r)
-        rows << rows_.at(proxy_->mapToSource(proxy_->index(r, 0)).row());
+        rows << rows_.row(proxy_->mapToSource(proxy_->index(r, 0)).row());
     return rows;
+}
+
+QByteArray SheetWindow::shownDocument() const {
+    CsvDocument document(columns_);
+    for (int r = 0; r < proxy_->rowCount(); ++r) {
+        const int row = proxy_->mapToSource(proxy_->index(r, 0)).row();
+        for (int c = 0; c < rows_.columnCount(); ++c) {
+            if (rows_.kind(row, c) == RowTable::Kind::Text)
+                document.addText(rows_.textView(row, c));
+            else
+                document.addValue(rows_.value(row, c));
+        }
+        document.endLine();
+    }
+    return document.take();
 }
 
 bool SheetWindow::exportRows() {
@@ -151,7 +191,7 @@ bool SheetWindow::exportRows() {
                                 QStringLiteral("Planilla CSV (*.csv);;Todos los archivos (*)"));
     if (!path)
         return false;
-    const QByteArray bytes = CsvWriter::document(columns_, shownRows());
+    const QByteArray bytes = shownDocument();
     QSaveFile file(*path);
     // Unbuffered: a write that does not fit is seen here, not lost on commit.
     const bool written = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) &&

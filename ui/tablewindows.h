@@ -28,12 +28,14 @@ public:
     QList<QVariantList> shownRows() const;
 
 private:
+    // The rows in the order shown, as a CSV file.
+    QByteArray shownDocument() const;
     void sizeColumns(const SheetRequest& request);
     QTableView* view_;
     QSortFilterProxyModel* proxy_;
     QPushButton* export_;
     QStringList columns_;
-    QList<QVariantList> rows_;
+    RowTable rows_;
     QString title_;
 };
 

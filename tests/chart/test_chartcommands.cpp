@@ -137,16 +137,16 @@ void TestChartCommands::sheet() {
     const SheetRequest& sheet = f.dialogs().calls[0].sheet;
     QCOMPARE(sheet.title, QStringLiteral("Plan General de Cuentas"));
     QCOMPARE(sheet.rows.size(), 5); // the dropped account is left out
-    QCOMPARE(sheet.rows.first().first().toString(), QStringLiteral("1"));
+    QCOMPARE(sheet.rows.text(0, 0), QStringLiteral("1"));
     // Headed by the screen's captions, the code as stored and formatted,
     // flags as Sí/No.
     QCOMPARE(sheet.columns,
              QStringList({"Código", "Código con formato", "Dígito Verificador", "Nombre", "Título",
                           "Ajustable", "Indice Utilizado", "Bloqueo"}));
-    QCOMPARE(sheet.rows.last().at(0).toString(), QStringLiteral("110102"));
-    QCOMPARE(sheet.rows.last().at(1).toString(), QStringLiteral("1-1-01-02"));
-    QCOMPARE(sheet.rows.first().at(4).toString(), QStringLiteral("Sí"));
-    QCOMPARE(sheet.rows.last().at(4).toString(), QStringLiteral("No"));
+    QCOMPARE(sheet.rows.text(4, 0), QStringLiteral("110102"));
+    QCOMPARE(sheet.rows.text(4, 1), QStringLiteral("1-1-01-02"));
+    QCOMPARE(sheet.rows.text(0, 4), QStringLiteral("Sí"));
+    QCOMPARE(sheet.rows.text(4, 4), QStringLiteral("No"));
 }
 
 void TestChartCommands::extraDataButton_data() {

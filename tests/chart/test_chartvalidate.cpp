@@ -301,8 +301,8 @@ void TestChartValidate::lookup() {
     QCOMPARE(f.dialogs().calls.size(), 1);
     const LookupRequest& request = f.dialogs().calls[0].lookup;
     QStringList keys;
-    for (const QStringList& row : request.rows)
-        keys << row.at(request.keyColumn).trimmed();
+    for (qsizetype i = 0; i < request.rows.size(); ++i)
+        keys << request.rows.text(i, request.keyColumn).trimmed();
     QCOMPARE(keys, offered);
     // The dropped account is marked, the others are not.
     QCOMPARE(request.marked.size(), request.rows.size());

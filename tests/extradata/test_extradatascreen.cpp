@@ -261,8 +261,9 @@ void TestExtraDataScreen::accountLookupOffersTheRanges() {
         s.IndiceCampo = 0;
         s.ConsultarCampo();
         QStringList codes;
-        for (const QStringList& row : f.dialogs().calls.value(0).lookup.rows)
-            codes << row.value(0).trimmed();
+        const RowTable rows = f.dialogs().calls.value(0).lookup.rows;
+        for (qsizetype i = 0; i < rows.size(); ++i)
+            codes << rows.text(i, 0).trimmed();
         return codes;
     };
     const QStringList inRanges = offered();

@@ -139,8 +139,8 @@ void TestSessionInfo::showLookupAnswersThePickedKey() {
     const LookupRequest& request = dialogs->calls[0].lookup;
     QCOMPARE(request.columns, (QStringList{"CODIGO", "DESCRIPCION"}));
     QCOMPARE(request.rows.size(), 4);
-    QCOMPARE(request.rows[0], (QStringList{"1", "Activo"}));
-    QCOMPARE(request.rows[3], (QStringList{"1102", "Caja"}));
+    QCOMPARE(request.rows.texts(0), (QStringList{"1", "Activo"}));
+    QCOMPARE(request.rows.texts(3), (QStringList{"1102", "Caja"}));
 
     // Nothing picked.
     QVERIFY(!SessionInfo::instance()

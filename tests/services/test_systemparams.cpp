@@ -339,7 +339,7 @@ void TestSystemParams::sheetShowsTheQueryRows() {
     QCOMPARE(sheet.title, QStringLiteral("Plan de Cuentas"));
     QCOMPARE(sheet.columns.size(), 2);
     QCOMPARE(sheet.rows.size(), 1);
-    QCOMPARE(sheet.rows[0][1].toString(), QStringLiteral("Caja"));
+    QCOMPARE(sheet.rows.text(0, 1), QStringLiteral("Caja"));
 }
 
 void TestSystemParams::accountPicker() {
@@ -350,7 +350,7 @@ void TestSystemParams::accountPicker() {
     QCOMPARE(code, QStringLiteral("1102"));
     const LookupRequest& list = dialogs.calls[0].lookup;
     QCOMPARE(list.rows.size(), 6); // every account, titles included
-    QCOMPARE(list.rows[0], (QStringList{"1", "Activo"}));
+    QCOMPARE(list.rows.texts(0), (QStringList{"1", "Activo"}));
 
     // Nothing picked: the text stays as it was.
     QVERIFY(!SystemParams::instance().PickAccount(code));

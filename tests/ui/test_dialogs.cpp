@@ -21,10 +21,10 @@ class TestDialogs : public QObject {
         LookupRequest r;
         r.title = QStringLiteral("Cuentas");
         r.columns = {QStringLiteral("Código"), QStringLiteral("Descripción")};
-        r.rows = {{"1101", "Caja chica"},
-                  {"1102", "Banco Nación"},
-                  {"2101", "Proveedores"},
-                  {"4101", "Ventas de caja"}};
+        r.rows = RowTable::of(QList<QStringList>{{"1101", "Caja chica"},
+                                                 {"1102", "Banco Nación"},
+                                                 {"2101", "Proveedores"},
+                                                 {"4101", "Ventas de caja"}});
         return r;
     }
 
@@ -90,7 +90,7 @@ private slots:
         d.pickKey(QStringLiteral("Banco Nación"));
         QCOMPARE(d.lookup(byName), std::optional<int>(1));
 
-        d.sheet({QStringLiteral("Planilla"), {"A"}, {{1}}});
+        d.sheet({QStringLiteral("Planilla"), {"A"}, RowTable::of(QList<QVariantList>{{1}})});
         d.hierarchy(QStringLiteral("Jerarquías"), {{"C1", "1", -1}});
 
         QStringList kinds;
@@ -243,8 +243,8 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QString, found);
         LookupRequest request = accounts();
-        request.rows << QStringList{"1301", "Rodados y camiones"}
-                     << QStringList{"2102", "Peña y Cía."};
+        request.rows.appendRow(QStringList{"1301", "Rodados y camiones"});
+        request.rows.appendRow(QStringList{"2102", "Peña y Cía."});
         LookupDialog dialog(request);
         dialog.show();
         QApplication::setActiveWindow(&dialog);
@@ -310,7 +310,8 @@ private slots:
         QPointer<SheetWindow> sheet =
             new SheetWindow({QStringLiteral("Saldos"),
                              {"Cuenta", "Saldo"},
-                             {{"1101", 250.5}, {"1102", 9}, {"2101", 100}}});
+                             RowTable::of(QList<QVariantList>{
+                                 {"1101", 250.5}, {"1102", 9}, {"2101", 100}})});
         QCOMPARE(sheet->windowTitle(), QStringLiteral("Saldos"));
         QVERIFY(!sheet->isModal());
         QAbstractItemModel* m = sheet->table()->model();

@@ -18,7 +18,7 @@ SheetRequest Chart() {
     r.title = QStringLiteral("Plan General de Cuentas");
     r.columns = {QStringLiteral("Código"), QStringLiteral("Código con formato"),
                  QStringLiteral("Nombre"), QStringLiteral("Título"), QStringLiteral("Indice")};
-    r.rows = {
+    r.rows = RowTable::of(QList<QVariantList>{
         {QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("ACTIVO"), QStringLiteral("Sí"),
          0},
         {QStringLiteral("110102"), QStringLiteral("1-1-01-02"),
@@ -28,7 +28,7 @@ SheetRequest Chart() {
         // Longer, yet narrower than the capitals above.
         {QStringLiteral("110103"), QStringLiteral("1-1-01-03"),
          QStringLiteral("fondo fijo de la caja chica ii"), QStringLiteral("No"), 1},
-    };
+    });
     return r;
 }
 
