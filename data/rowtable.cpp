@@ -26,8 +26,8 @@ public:
     explicit Block(size_t bytes) : bytes_(bytes) {
 #ifdef Q_OS_LINUX
         if (bytes >= kLargeBlock) {
-            void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
-                           -1, 0);
+            void* p =
+                mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
             if (p == MAP_FAILED)
                 throw std::bad_alloc();
 #ifdef MADV_HUGEPAGE
@@ -43,8 +43,8 @@ public:
     Block(const Block&) = delete;
     Block& operator=(const Block&) = delete;
     Block(Block&& other) noexcept
-        : data_(std::exchange(other.data_, nullptr)), bytes_(other.bytes_),
-          mapped_(other.mapped_) {}
+        : data_(std::exchange(other.data_, nullptr)), bytes_(other.bytes_), mapped_(other.mapped_) {
+    }
     ~Block() {
         if (!data_)
             return;
@@ -56,7 +56,9 @@ public:
 #endif
         ::operator delete(data_);
     }
-    void* data() const { return data_; }
+    void* data() const {
+        return data_;
+    }
 
 private:
     void* data_ = nullptr;
@@ -93,14 +95,13 @@ struct RowTable::Store {
     const Cell& at(qsizetype index) const {
         const auto block =
             std::upper_bound(blockStart.begin(), blockStart.end(), index) - blockStart.begin() - 1;
-        return static_cast<const Cell*>(cellBlocks[size_t(block)].data())[index -
-                                                                          blockStart[size_t(block)]];
+        return static_cast<const Cell*>(
+            cellBlocks[size_t(block)].data())[index - blockStart[size_t(block)]];
     }
     const char16_t* keep(QStringView text) {
         const qsizetype n = text.size();
         if (n > textRoom) {
-            const qsizetype chars =
-                std::max(n, std::clamp(textTotal, kFirstChars, kMostChars));
+            const qsizetype chars = std::max(n, std::clamp(textTotal, kFirstChars, kMostChars));
             textBlocks.emplace_back(size_t(chars) * sizeof(char16_t));
             textNext = static_cast<char16_t*>(textBlocks.back().data());
             textRoom = chars;

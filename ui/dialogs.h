@@ -33,9 +33,9 @@ enum ReportAnswer : int { Retry = 4, GoOn = 5, Leave = 3 };
 // A list the operator picks one row from (lookups, account picker).
 struct LookupRequest {
     QString title;
-    QStringList columns;     // headers
-    RowTable rows;           // cell texts
-    int keyColumn = 0;       // the column whose value a pick hands back
+    QStringList columns; // headers
+    RowTable rows;       // cell texts
+    int keyColumn = 0;   // the column whose value a pick hands back
     // Rows shown apart (greyed, with markNote beside them), e.g. dropped
     // accounts; empty when none is.
     QList<bool> marked;

@@ -325,9 +325,9 @@ void TestHistory::shownFromTheChartScreen() {
     QCOMPARE(calls[0].kind, QStringLiteral("sheet"));
     QCOMPARE(calls[0].sheet.title, QStringLiteral("Historial de la cuenta 110102"));
     QCOMPARE(calls[0].sheet.rows.size(), 1);
-    QVERIFY(QDateTime::fromString(calls[0].sheet.rows.text(0, 0),
-                                  QStringLiteral("dd/MM/yyyy HH:mm:ss"))
-                .isValid());
+    QVERIFY(
+        QDateTime::fromString(calls[0].sheet.rows.text(0, 0), QStringLiteral("dd/MM/yyyy HH:mm:ss"))
+            .isValid());
     QCOMPARE(calls[0].sheet.rows.row(0).mid(1),
              (QVariantList{History::systemUser(), "kt410", "ChartScreen", "CUENTA MODIFICADA",
                            "DESCRIPCION", "BANCOS", "BANCOS DEL PAIS"}));

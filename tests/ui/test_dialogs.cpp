@@ -307,11 +307,10 @@ private slots:
     }
 
     void sheetSortsAndFreesItself() {
-        QPointer<SheetWindow> sheet =
-            new SheetWindow({QStringLiteral("Saldos"),
-                             {"Cuenta", "Saldo"},
-                             RowTable::of(QList<QVariantList>{
-                                 {"1101", 250.5}, {"1102", 9}, {"2101", 100}})});
+        QPointer<SheetWindow> sheet = new SheetWindow(
+            {QStringLiteral("Saldos"),
+             {"Cuenta", "Saldo"},
+             RowTable::of(QList<QVariantList>{{"1101", 250.5}, {"1102", 9}, {"2101", 100}})});
         QCOMPARE(sheet->windowTitle(), QStringLiteral("Saldos"));
         QVERIFY(!sheet->isModal());
         QAbstractItemModel* m = sheet->table()->model();
