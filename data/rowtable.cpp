@@ -3,115 +3,143 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <utility>
 #ifdef Q_OS_LINUX
 #include <sys/mman.h>
 #endif
 
 namespace {
 
-constexpr size_t kLargeBlock = 2 * 1024 * 1024;
-constexpr qsizetype kFirstCells = 64;
-constexpr qsizetype kMostCells = qsizetype(kLargeBlock / 16);
-constexpr qsizetype kFirstChars = 1024;
-constexpr qsizetype kMostChars = qsizetype(kLargeBlock / sizeof(char16_t));
+constexpr int kKindBits = 3;
+constexpr quint64 kKindMask = (1u << kKindBits) - 1;
+// A text's cell: whether its chars are wide (UTF-16) or one byte each
+// (Latin-1, most texts: half the memory), its length, and its place (a
+// byte) in the text blocks.
+constexpr quint64 kWide = quint64(1) << kKindBits;
+constexpr int kLengthShift = kKindBits + 1;
+constexpr int kLengthBits = 19;
+constexpr quint64 kLongText = (quint64(1) << kLengthBits) - 1; // length of a text kept aside
+constexpr int kPlaceShift = kLengthShift + kLengthBits;
+// Whole numbers within the bits left over are held in the cell itself.
+constexpr qint64 kMostInline = (qint64(1) << (63 - kKindBits)) - 1;
+// The tag of a whole number too large for its cell, kept aside.
+constexpr quint64 kLargeNumber = 6;
+
+// Blocks of 2 MB: a cell's or a text's block is found by a shift.
+constexpr int kCellBlockBits = 18;
+constexpr int kTextBlockBits = 21;
+constexpr size_t kBlockBytes = size_t(1) << 21;
+static_assert((size_t(1) << kCellBlockBits) * sizeof(quint64) == kBlockBytes);
+static_assert((size_t(1) << kTextBlockBits) == kBlockBytes);
+static_assert(kLongText * 2 < kBlockBytes);
 
 } // namespace
 
-// Memory for cells or texts. A large block is mapped apart, so that it goes
-// back to the system the moment the table goes, and is backed by huge pages
-// where the system offers them: filling a long listing then costs a page
-// fault per 2 MB instead of one per 4 kB.
+// 2 MB of memory for cells or texts, mapped apart so that it goes back to the
+// system the moment the table goes; untouched pages cost nothing, so a small
+// table pays only for what it fills. Past a table's first block the memory is
+// backed by huge pages where the system offers them: filling a long listing
+// then costs a page fault per 2 MB instead of one per 4 kB.
 class RowTable::Block {
 public:
-    explicit Block(size_t bytes) : bytes_(bytes) {
+    explicit Block(bool large) {
 #ifdef Q_OS_LINUX
-        if (bytes >= kLargeBlock) {
-            void* p =
-                mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-            if (p == MAP_FAILED)
-                throw std::bad_alloc();
+        void* p =
+            mmap(nullptr, kBlockBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED)
+            throw std::bad_alloc();
 #ifdef MADV_HUGEPAGE
-            madvise(p, bytes, MADV_HUGEPAGE);
+        if (large)
+            madvise(p, kBlockBytes, MADV_HUGEPAGE);
 #endif
-            data_ = p;
-            mapped_ = true;
-            return;
-        }
+        data_ = p;
+#else
+        Q_UNUSED(large);
+        data_ = ::operator new(kBlockBytes);
 #endif
-        data_ = ::operator new(bytes);
     }
     Block(const Block&) = delete;
     Block& operator=(const Block&) = delete;
-    Block(Block&& other) noexcept
-        : data_(std::exchange(other.data_, nullptr)), bytes_(other.bytes_), mapped_(other.mapped_) {
-    }
+    Block(Block&& other) noexcept : data_(std::exchange(other.data_, nullptr)) {}
     ~Block() {
         if (!data_)
             return;
 #ifdef Q_OS_LINUX
-        if (mapped_) {
-            munmap(data_, bytes_);
-            return;
-        }
-#endif
+        munmap(data_, kBlockBytes);
+#else
         ::operator delete(data_);
+#endif
     }
-    void* data() const {
-        return data_;
+    template <typename T> T* as() const {
+        return static_cast<T*>(data_);
     }
 
 private:
     void* data_ = nullptr;
-    size_t bytes_ = 0;
-    bool mapped_ = false;
 };
 
 struct RowTable::Store {
     int columns = 0;
     qsizetype cells = 0;
-    // Cell blocks double in size up to a large block; blockStart[i] is the
-    // index of block i's first cell.
     std::vector<Block> cellBlocks;
-    std::vector<qsizetype> blockStart;
-    qsizetype cellRoom = 0; // cells that fit in the blocks so far
     std::vector<Block> textBlocks;
-    char16_t* textNext = nullptr;
-    qsizetype textRoom = 0;
-    qsizetype textTotal = 0; // chars the text blocks hold in all
+    qsizetype textEnd = 0; // place of the next text's first char
+    std::vector<QString> longTexts;
+    std::vector<double> reals;
     std::vector<QVariant> others;
 
-    Cell& add() {
-        if (cells == cellRoom) {
-            const qsizetype count = cellBlocks.empty()
-                                        ? kFirstCells
-                                        : std::min(kMostCells, 2 * (cellRoom - blockStart.back()));
-            cellBlocks.emplace_back(size_t(count) * sizeof(Cell));
-            blockStart.push_back(cellRoom);
-            cellRoom += count;
-        }
-        Cell* base = static_cast<Cell*>(cellBlocks.back().data());
-        return base[cells++ - blockStart.back()];
+    void add(Cell cell) {
+        const size_t block = size_t(cells >> kCellBlockBits);
+        if (block == cellBlocks.size())
+            cellBlocks.emplace_back(block > 0);
+        cellBlocks[block].as<Cell>()[cells & ((qsizetype(1) << kCellBlockBits) - 1)] = cell;
+        ++cells;
     }
-    const Cell& at(qsizetype index) const {
-        const auto block =
-            std::upper_bound(blockStart.begin(), blockStart.end(), index) - blockStart.begin() - 1;
-        return static_cast<const Cell*>(
-            cellBlocks[size_t(block)].data())[index - blockStart[size_t(block)]];
+    Cell at(qsizetype index) const {
+        return cellBlocks[size_t(index >> kCellBlockBits)]
+            .as<Cell>()[index & ((qsizetype(1) << kCellBlockBits) - 1)];
     }
-    const char16_t* keep(QStringView text) {
+    // The text's cell, its chars copied into the text blocks; a text of
+    // half a block or more is kept aside.
+    Cell text(QStringView text) {
         const qsizetype n = text.size();
-        if (n > textRoom) {
-            const qsizetype chars = std::max(n, std::clamp(textTotal, kFirstChars, kMostChars));
-            textBlocks.emplace_back(size_t(chars) * sizeof(char16_t));
-            textNext = static_cast<char16_t*>(textBlocks.back().data());
-            textRoom = chars;
-            textTotal += chars;
+        if (quint64(n) >= kLongText) {
+            longTexts.emplace_back(text.toString());
+            return quint64(Kind::Text) | kWide | (kLongText << kLengthShift) |
+                   (quint64(longTexts.size() - 1) << kPlaceShift);
         }
-        char16_t* kept = textNext;
-        std::memcpy(kept, text.utf16(), size_t(n) * sizeof(char16_t));
-        textNext += n;
-        textRoom -= n;
-        return kept;
+        if (n == 0)
+            return quint64(Kind::Text);
+        const bool wide =
+            std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() > 0xff; });
+        const qsizetype bytes = wide ? 2 * n : n;
+        qsizetype place = textEnd + (wide ? textEnd % 2 : 0);
+        if ((place >> kTextBlockBits) != ((place + bytes - 1) >> kTextBlockBits))
+            place = ((place >> kTextBlockBits) + 1) << kTextBlockBits; // the next block
+        const size_t block = size_t(place >> kTextBlockBits);
+        if (block == textBlocks.size())
+            textBlocks.emplace_back(block > 0);
+        char* const at = textBlocks[block].as<char>() + (place & qsizetype(kBlockBytes - 1));
+        if (wide)
+            std::memcpy(at, text.utf16(), size_t(bytes));
+        else
+            std::transform(text.begin(), text.end(), at, [](QChar c) { return char(c.unicode()); });
+        textEnd = place + bytes;
+        return quint64(Kind::Text) | (wide ? kWide : 0) | (quint64(n) << kLengthShift) |
+               (quint64(place) << kPlaceShift);
+    }
+    QAnyStringView textOf(Cell cell) const {
+        const quint64 length = (cell >> kLengthShift) & kLongText;
+        const quint64 place = cell >> kPlaceShift;
+        if (length == kLongText)
+            return longTexts[size_t(place)];
+        if (length == 0)
+            return {};
+        const char* at =
+            textBlocks[size_t(place >> kTextBlockBits)].as<char>() + (place & (kBlockBytes - 1));
+        if (cell & kWide)
+            return QStringView(reinterpret_cast<const char16_t*>(at), qsizetype(length));
+        return QLatin1StringView(at, qsizetype(length));
     }
 };
 
@@ -136,41 +164,31 @@ RowTable::Store& RowTable::writable() {
     if (!d_) {
         d_ = std::make_shared<Store>();
     } else if (d_.use_count() > 1) {
+        // Shared: the appending copy takes its own cells and texts.
         const std::shared_ptr<Store> shared = std::move(d_);
         d_ = std::make_shared<Store>();
         d_->columns = shared->columns;
+        d_->reals = shared->reals;
+        d_->others = shared->others;
         for (qsizetype i = 0; i < shared->cells; ++i) {
-            const Cell& from = shared->at(i);
-            Cell& to = d_->add();
-            to = from;
-            if (from.kind == Kind::Text && from.length > 0)
-                to.text = d_->keep(QStringView(from.text, from.length));
-            if (from.kind == Kind::Other) {
-                to.other = qsizetype(d_->others.size());
-                d_->others.push_back(shared->others[size_t(from.other)]);
-            }
+            const Cell c = shared->at(i);
+            d_->add(Kind(c & kKindMask) == Kind::Text ? d_->text(shared->textOf(c).toString()) : c);
         }
     }
     return *d_;
 }
 
-RowTable::Cell& RowTable::newCell() {
-    Cell& c = writable().add();
-    c.integer = 0;
-    c.length = 0;
-    c.kind = Kind::Null;
-    return c;
+void RowTable::append(Cell cell) {
+    writable().add(cell);
 }
 
 void RowTable::appendNull() {
-    newCell();
+    append(quint64(Kind::Null));
 }
 
 void RowTable::appendText(QStringView text) {
-    Cell& c = newCell();
-    c.kind = Kind::Text;
-    c.length = quint32(text.size());
-    c.text = text.isEmpty() ? nullptr : d_->keep(text);
+    Store& store = writable();
+    store.add(store.text(text));
 }
 
 void RowTable::appendValue(const QVariant& value) {
@@ -178,30 +196,32 @@ void RowTable::appendValue(const QVariant& value) {
         appendNull();
         return;
     }
+    Store& store = writable();
     switch (value.typeId()) {
     case QMetaType::QString:
-        appendText(*static_cast<const QString*>(value.constData()));
+        store.add(store.text(*static_cast<const QString*>(value.constData())));
         return;
     case QMetaType::Int:
     case QMetaType::LongLong: {
-        Cell& c = newCell();
-        c.kind = value.typeId() == QMetaType::Int ? Kind::Int : Kind::LongLong;
-        c.integer = value.toLongLong();
+        const qint64 number = value.toLongLong();
+        if (number >= -kMostInline - 1 && number <= kMostInline) {
+            const Kind kind = value.typeId() == QMetaType::Int ? Kind::Int : Kind::LongLong;
+            store.add(quint64(kind) | (quint64(number) << kKindBits));
+        } else {
+            store.others.push_back(value);
+            store.add(kLargeNumber | (quint64(store.others.size() - 1) << kKindBits));
+        }
         return;
     }
-    case QMetaType::Double: {
-        Cell& c = newCell();
-        c.kind = Kind::Real;
-        c.real = value.toDouble();
+    case QMetaType::Double:
+        store.reals.push_back(value.toDouble());
+        store.add(quint64(Kind::Real) | (quint64(store.reals.size() - 1) << kKindBits));
         return;
+    default:
+        break;
     }
-    default: {
-        Cell& c = newCell();
-        c.kind = Kind::Other;
-        c.other = qsizetype(d_->others.size());
-        d_->others.push_back(value);
-    }
-    }
+    store.others.push_back(value);
+    store.add(quint64(Kind::Other) | (quint64(store.others.size() - 1) << kKindBits));
 }
 
 void RowTable::appendRow(const QVariantList& cells) {
@@ -230,13 +250,14 @@ RowTable RowTable::of(const QList<QStringList>& rows) {
     return table;
 }
 
-const RowTable::Cell& RowTable::cell(qsizetype row, int column) const {
+RowTable::Cell RowTable::cell(qsizetype row, int column) const {
     Q_ASSERT(d_ && row >= 0 && row < rowCount() && column >= 0 && column < d_->columns);
     return d_->at(row * d_->columns + column);
 }
 
 RowTable::Kind RowTable::kind(qsizetype row, int column) const {
-    return cell(row, column).kind;
+    const quint64 tag = cell(row, column) & kKindMask;
+    return tag == kLargeNumber ? Kind::LongLong : Kind(tag);
 }
 
 bool RowTable::isNumber(qsizetype row, int column) const {
@@ -244,36 +265,54 @@ bool RowTable::isNumber(qsizetype row, int column) const {
     return k == Kind::Int || k == Kind::LongLong || k == Kind::Real;
 }
 
-QStringView RowTable::textView(qsizetype row, int column) const {
-    const Cell& c = cell(row, column);
-    return c.kind == Kind::Text && c.length > 0 ? QStringView(c.text, c.length) : QStringView();
+QAnyStringView RowTable::textView(qsizetype row, int column) const {
+    const Cell c = cell(row, column);
+    return Kind(c & kKindMask) == Kind::Text ? d_->textOf(c) : QAnyStringView();
+}
+
+void RowTable::appendTo(QString& out, QAnyStringView text) {
+    text.visit([&out](auto view) {
+        if constexpr (std::is_same_v<decltype(view), QUtf8StringView>)
+            out += view.toString(); // never made here
+        else
+            out.append(view);
+    });
 }
 
 QVariant RowTable::value(qsizetype row, int column) const {
-    const Cell& c = cell(row, column);
-    switch (c.kind) {
+    const Cell c = cell(row, column);
+    // Arithmetic shift: negative numbers keep their sign.
+    const qint64 number = qint64(c) >> kKindBits;
+    if ((c & kKindMask) == kLargeNumber)
+        return d_->others[size_t(c >> kKindBits)];
+    switch (Kind(c & kKindMask)) {
     case Kind::Null:
         return {};
-    case Kind::Text:
-        return c.length > 0 ? QString(reinterpret_cast<const QChar*>(c.text), c.length)
-                            : QString(QLatin1String(""));
+    case Kind::Text: {
+        const QAnyStringView text = d_->textOf(c);
+        return text.isEmpty() ? QString(QLatin1String("")) : text.toString();
+    }
     case Kind::Int:
-        return int(c.integer);
+        return int(number);
     case Kind::LongLong:
-        return qlonglong(c.integer);
+        return qlonglong(number);
     case Kind::Real:
-        return c.real;
+        return d_->reals[size_t(c >> kKindBits)];
     case Kind::Other:
-        return d_->others[size_t(c.other)];
+        return d_->others[size_t(c >> kKindBits)];
     }
     return {};
 }
 
 QString RowTable::text(qsizetype row, int column) const {
-    const Cell& c = cell(row, column);
-    if (c.kind == Kind::Text)
+    switch (kind(row, column)) {
+    case Kind::Null:
+        return {};
+    case Kind::Text:
         return textView(row, column).toString();
-    return c.kind == Kind::Null ? QString() : value(row, column).toString();
+    default:
+        return value(row, column).toString();
+    }
 }
 
 QVariantList RowTable::row(qsizetype row) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAnyStringView>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -43,9 +44,11 @@ public:
 
     Kind kind(qsizetype row, int column) const;
     bool isNumber(qsizetype row, int column) const;
-    // The text of a Text cell, read in place; empty for any other cell.
-    // Valid while the table lives.
-    QStringView textView(qsizetype row, int column) const;
+    // The text of a Text cell, read in place (Latin-1 or UTF-16); empty for
+    // any other cell. Valid while the table lives.
+    QAnyStringView textView(qsizetype row, int column) const;
+    // Appends a text as textView() gives it.
+    static void appendTo(QString& out, QAnyStringView text);
     QVariant value(qsizetype row, int column) const;
     // The cell as text: a null cell reads "".
     QString text(qsizetype row, int column) const;
@@ -53,22 +56,16 @@ public:
     QStringList texts(qsizetype row) const;
 
 private:
-    struct Cell {
-        union {
-            const char16_t* text;
-            qint64 integer;
-            double real;
-            qsizetype other; // index into the values kept as they are
-        };
-        quint32 length; // of a text
-        Kind kind;
-    };
+    // A cell is one 64-bit word: its kind in the low bits and, above them, a
+    // whole number, or a text's length and place in the text blocks, or the
+    // index of a value kept aside (real numbers, long texts, other kinds).
+    using Cell = quint64;
     class Block;
     struct Store;
 
-    Cell& newCell();
-    const Cell& cell(qsizetype row, int column) const;
+    Cell cell(qsizetype row, int column) const;
     Store& writable();
+    void append(Cell cell);
 
     std::shared_ptr<Store> d_;
 };

@@ -86,8 +86,10 @@ private:
         QString text;
         for (qsizetype r = 0; r < rows_.rowCount(); ++r) {
             text.clear();
-            for (int c = 0; c < rows_.columnCount(); ++c)
-                text.append(rows_.textView(r, c)).append(u'\n');
+            for (int c = 0; c < rows_.columnCount(); ++c) {
+                RowTable::appendTo(text, rows_.textView(r, c));
+                text.append(u'\n');
+            }
             if (isMarked(int(r)))
                 text += note_;
             folded_.push_back(FoldForSearch(text));

@@ -36,8 +36,9 @@ protected:
         const int column = left.column();
         if (rows_.kind(left.row(), column) == RowTable::Kind::Text &&
             rows_.kind(right.row(), column) == RowTable::Kind::Text)
-            return rows_.textView(left.row(), column)
-                       .compare(rows_.textView(right.row(), column), sortCaseSensitivity()) < 0;
+            return QAnyStringView::compare(rows_.textView(left.row(), column),
+                                           rows_.textView(right.row(), column),
+                                           sortCaseSensitivity()) < 0;
         return QSortFilterProxyModel::lessThan(left, right);
     }
 
@@ -116,21 +117,23 @@ void SheetWindow::sizeColumns(const SheetRequest& request) {
     const int columns = int(request.columns.size());
     // The candidates of each column, by length plus half the capitals; one
     // pass over the rows for every column, each row's cells read in place.
-    std::vector<std::vector<std::pair<int, QStringView>>> widest(static_cast<size_t>(columns));
+    std::vector<std::vector<std::pair<int, QAnyStringView>>> widest(static_cast<size_t>(columns));
     const auto later = [](const auto& a, const auto& b) { return a.first > b.first; };
     const RowTable& rows = request.rows;
     for (qsizetype r = 0; r < rows.rowCount(); ++r) {
         for (int c = 0; c < columns && c < rows.columnCount(); ++c) {
             if (rows.kind(r, c) != RowTable::Kind::Text)
                 continue;
-            const QStringView text = rows.textView(r, c);
+            const QAnyStringView text = rows.textView(r, c);
             auto& column = widest[size_t(c)];
             // Capitals only count where length alone might place the text.
             if (column.size() == kMeasured && 3 * int(text.size()) <= column.front().first)
                 continue;
             int guess = 2 * int(text.size());
-            for (QChar ch : text)
-                guess += ch.isUpper() ? 1 : 0;
+            text.visit([&guess](auto view) {
+                for (auto ch : view)
+                    guess += QChar(ch).isUpper() ? 1 : 0;
+            });
             // A heap with the least likely on top.
             if (column.size() == kMeasured) {
                 if (guess <= column.front().first)
@@ -170,7 +173,12 @@ QByteArray SheetWindow::shownDocument() const {
         const int row = proxy_->mapToSource(proxy_->index(r, 0)).row();
         for (int c = 0; c < rows_.columnCount(); ++c) {
             if (rows_.kind(row, c) == RowTable::Kind::Text)
-                document.addText(rows_.textView(row, c));
+                rows_.textView(row, c).visit([&document](auto text) {
+                    if constexpr (std::is_same_v<decltype(text), QStringView>)
+                        document.addText(text);
+                    else
+                        document.addText(text.toString());
+                });
             else
                 document.addValue(rows_.value(row, c));
         }
