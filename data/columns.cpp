@@ -286,11 +286,15 @@ QVariant toColumnValue(const Column& c, const QVariant& value, DbKind kind) {
     return value;
 }
 
-QVariant fromColumnValue(const Column& c, const QVariant& raw) {
+// The raw value is taken by value: a read's value moves through unchanged.
+QVariant fromColumnValue(const Column& c, QVariant raw) {
     if (raw.isNull())
         return QVariant();
     switch (c.info.type) {
     case QMetaType::Int:
+        // SQLite's whole numbers come as long long: cast, not converted.
+        if (raw.typeId() == QMetaType::LongLong)
+            return int(*static_cast<const qlonglong*>(raw.constData()));
         if (raw.typeId() != QMetaType::Int && isNumberType(raw.typeId()))
             return raw.toInt();
         break;

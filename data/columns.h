@@ -36,4 +36,4 @@ QVariant toColumnValue(const Column& column, const QVariant& value, DbKind kind)
 
 // A value as the driver returned it, given the column's type (SQLite hands
 // back dates as text and every whole number as a 64-bit one).
-QVariant fromColumnValue(const Column& column, const QVariant& raw);
+QVariant fromColumnValue(const Column& column, QVariant raw);

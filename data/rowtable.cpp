@@ -203,7 +203,9 @@ void RowTable::appendValue(const QVariant& value) {
         return;
     case QMetaType::Int:
     case QMetaType::LongLong: {
-        const qint64 number = value.toLongLong();
+        const qint64 number = value.typeId() == QMetaType::Int
+                                  ? *static_cast<const int*>(value.constData())
+                                  : *static_cast<const qlonglong*>(value.constData());
         if (number >= -kMostInline - 1 && number <= kMostInline) {
             const Kind kind = value.typeId() == QMetaType::Int ? Kind::Int : Kind::LongLong;
             store.add(quint64(kind) | (quint64(number) << kKindBits));
