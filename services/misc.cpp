@@ -19,40 +19,58 @@ void SheetViewer::ShowSheet(const QString& sql, const QString&, const QString& t
                             const QVariantList& binds, const QList<SheetColumn>& columns) {
     SheetRequest request;
     request.title = title;
-    std::vector<const SheetColumn*> shown;
-    auto fields = [&](const QList<FieldInfo>& read) {
-        for (const FieldInfo& field : read) {
+    std::vector<const SheetColumn*> read;
+    auto fields = [&](const QList<FieldInfo>& infos) {
+        for (const FieldInfo& field : infos) {
             const SheetColumn* column = nullptr;
             for (const SheetColumn& c : columns)
                 if (c.name.compare(field.name, Qt::CaseInsensitive) == 0)
                     column = &c;
-            shown.push_back(column);
+            const int held = int(read.size());
+            read.push_back(column);
             request.columns << (column && !column->caption.isEmpty() ? column->caption
                                                                      : field.name);
-            if (column && column->kind == SheetColumn::Kind::Code)
+            if (!column || column->kind == SheetColumn::Kind::Text) {
+                request.shown.append(SheetRequest::Shown{held, {}});
+            } else if (column->kind == SheetColumn::Kind::Flag) {
+                request.shown.append(SheetRequest::Shown{
+                    held, [](const QVariant& flag) {
+                        if (flag.isNull())
+                            return QVariant();
+                        return QVariant(flag.toInt() != 0 ? QStringLiteral("Sí")
+                                                          : QStringLiteral("No"));
+                    }});
+            } else {
+                // The code as held, then with its separators, made when shown:
+                // they keep the codes' order.
+                request.shown.append(SheetRequest::Shown{held, {}});
                 request.columns << request.columns.back() + QStringLiteral(" con formato");
+                if (column->format)
+                    request.shown.append({held, [format = column->format](const QVariant& code) {
+                                              return code.isNull()
+                                                         ? QVariant()
+                                                         : QVariant(format(code.toString()));
+                                          }});
+                else
+                    request.shown.append(SheetRequest::Shown{held, {}});
+            }
         }
-        request.rows.setColumnCount(int(request.columns.size()));
+        request.rows.setColumnCount(int(read.size()));
     };
-    // Each cell is written once, as the sheet shows it, into the sheet's
-    // rows: a long listing is held once, densely, not kept by the read and
-    // copied again.
+    // Each value is held once, densely, as read: a long listing is not kept
+    // by the read and copied again, and what a column makes of it (a flag's
+    // "Sí", a code's separators) is made only when shown.
     auto row = [&](const QVariantList& values) {
         for (qsizetype c = 0; c < values.size(); ++c) {
             const QVariant& value = values.at(c);
-            const SheetColumn* column = shown[size_t(c)];
-            if (!column || column->kind == SheetColumn::Kind::Text) {
+            const SheetColumn* column = read[size_t(c)];
+            if (!column || column->kind == SheetColumn::Kind::Text)
                 request.rows.appendValue(value);
-            } else if (column->kind == SheetColumn::Kind::Flag) {
-                if (value.isNull())
-                    request.rows.appendNull();
-                else
-                    request.rows.appendText(value.toInt() != 0 ? u"Sí" : u"No");
-            } else {
-                const QString code = value.toString().trimmed();
-                request.rows.appendText(code);
-                request.rows.appendText(column->format ? column->format(code) : code);
-            }
+            else if (column->kind == SheetColumn::Kind::Flag)
+                request.rows.appendValue(value.isNull() ? QVariant()
+                                                        : QVariant(int(value.toInt() != 0)));
+            else
+                request.rows.appendText(value.toString().trimmed());
         }
     };
     RecordSet::forEachRow(SessionInfo::instance().Connection(), sql, binds, fields, row);

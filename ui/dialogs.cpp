@@ -59,3 +59,20 @@ MsgAnswer MsgBox(const QString& text, MsgIcon icon, MsgButtons buttons, const QS
                               : MsgAnswer::Ok;
     return Dialogs::get().message(m);
 }
+
+int SheetRequest::heldColumn(int column) const {
+    return shown.isEmpty() ? column : shown.at(column).held;
+}
+
+bool SheetRequest::isMade(int column) const {
+    return !shown.isEmpty() && bool(shown.at(column).make);
+}
+
+QVariant SheetRequest::value(qsizetype row, int column) const {
+    const QVariant held = rows.value(row, heldColumn(column));
+    return isMade(column) ? shown.at(column).make(held) : held;
+}
+
+QString SheetRequest::text(qsizetype row, int column) const {
+    return isMade(column) ? value(row, column).toString() : rows.text(row, heldColumn(column));
+}

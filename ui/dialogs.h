@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -45,10 +46,28 @@ struct LookupRequest {
 // A read-only table window (spreadsheet view of a query). Each column's
 // heading; the cells keep their types (numbers sort and export as numbers,
 // texts as shown).
+//
+// The rows hold each value read once. A column may show a held value made
+// into another when shown (a code with its separators, a flag as "Sí" or
+// "No"), so a long listing holds no second copy of it. Whatever is made must
+// sort as the held values do: the sheet sorts on those.
 struct SheetRequest {
+    struct Shown {
+        int held = 0;                                  // the column of rows shown
+        std::function<QVariant(const QVariant&)> make; // none: the value as held
+    };
+
     QString title;
-    QStringList columns;
+    QStringList columns; // headings of the columns shown
     RowTable rows;
+    QList<Shown> shown; // one per column shown; empty: the rows' columns as held
+
+    qsizetype rowCount() const { return rows.rowCount(); }
+    int heldColumn(int column) const;
+    bool isMade(int column) const;
+    // A cell as shown.
+    QVariant value(qsizetype row, int column) const;
+    QString text(qsizetype row, int column) const;
 };
 
 // One node of an account tree: its key ("C" + code), its text, and the index

@@ -2,9 +2,9 @@
 
 #include "accounttree.h"
 #include "csvwriter.h"
-#include "rowsmodel.h"
 #include "widgets.h"
 
+#include <QAbstractTableModel>
 #include <QDir>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -24,38 +24,81 @@
 
 namespace {
 
-// Sorts on the cells as read: texts compared in place, as the proxy compares
+constexpr int kHeldRole = Qt::UserRole;
+
+// The sheet's columns over its rows: each cell as shown, and as held for
+// sorting (kHeldRole).
+class SheetModel : public QAbstractTableModel {
+public:
+    SheetModel(const SheetRequest& request, QObject* parent)
+        : QAbstractTableModel(parent), request_(request) {}
+
+    int rowCount(const QModelIndex& parent) const override {
+        return parent.isValid() ? 0 : int(request_.rowCount());
+    }
+    int columnCount(const QModelIndex& parent) const override {
+        return parent.isValid() ? 0 : int(request_.columns.size());
+    }
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (!index.isValid())
+            return {};
+        const int held = request_.heldColumn(index.column());
+        if (role == Qt::DisplayRole)
+            return request_.value(index.row(), index.column());
+        if (role == kHeldRole)
+            return request_.rows.value(index.row(), held);
+        if (role == Qt::TextAlignmentRole) {
+            const bool number =
+                !request_.isMade(index.column()) && request_.rows.isNumber(index.row(), held);
+            return QVariant::fromValue(Qt::AlignVCenter |
+                                       (number ? Qt::AlignRight : Qt::AlignLeft));
+        }
+        return {};
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+        if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
+            return request_.columns.value(section);
+        return QAbstractTableModel::headerData(section, orientation, role);
+    }
+
+private:
+    SheetRequest request_;
+};
+
+// Sorts on the cells as held: texts compared in place, as the proxy compares
 // them, without a copy of each for every comparison of a long listing.
 class SheetSorter : public QSortFilterProxyModel {
 public:
-    SheetSorter(const RowTable& rows, QObject* parent)
-        : QSortFilterProxyModel(parent), rows_(rows) {}
+    SheetSorter(const SheetRequest& request, QObject* parent)
+        : QSortFilterProxyModel(parent), request_(request) {
+        setSortRole(kHeldRole);
+    }
 
 protected:
     bool lessThan(const QModelIndex& left, const QModelIndex& right) const override {
-        const int column = left.column();
-        if (rows_.kind(left.row(), column) == RowTable::Kind::Text &&
-            rows_.kind(right.row(), column) == RowTable::Kind::Text)
-            return QAnyStringView::compare(rows_.textView(left.row(), column),
-                                           rows_.textView(right.row(), column),
+        const RowTable& rows = request_.rows;
+        const int column = request_.heldColumn(left.column());
+        if (rows.kind(left.row(), column) == RowTable::Kind::Text &&
+            rows.kind(right.row(), column) == RowTable::Kind::Text)
+            return QAnyStringView::compare(rows.textView(left.row(), column),
+                                           rows.textView(right.row(), column),
                                            sortCaseSensitivity()) < 0;
         return QSortFilterProxyModel::lessThan(left, right);
     }
 
 private:
-    RowTable rows_;
+    SheetRequest request_;
 };
 
 } // namespace
 
 SheetWindow::SheetWindow(const SheetRequest& request, QWidget* parent)
     : QWidget(parent, Qt::Window), view_(new QTableView(this)),
-      proxy_(new SheetSorter(request.rows, this)),
-      export_(new QPushButton(QStringLiteral("&Exportar"), this)), columns_(request.columns),
-      rows_(request.rows), title_(request.title) {
+      proxy_(new SheetSorter(request, this)),
+      export_(new QPushButton(QStringLiteral("&Exportar"), this)), request_(request) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(request.title.isEmpty() ? ApplicationTitle() : request.title);
-    proxy_->setSourceModel(new RowsModel(request.columns, request.rows, proxy_));
+    proxy_->setSourceModel(new SheetModel(request, proxy_));
     view_->setModel(proxy_);
     // No heading chosen yet: switching sorting on would otherwise sort every
     // row by the first column only to undo it on the next line.
@@ -102,7 +145,7 @@ SheetWindow::SheetWindow(const SheetRequest& request, QWidget* parent)
 SheetWindow::~SheetWindow() {
     view_->setModel(nullptr);
     delete proxy_;
-    rows_ = RowTable();
+    request_ = SheetRequest();
     ReturnFreedMemory();
 }
 
@@ -114,14 +157,15 @@ void SheetWindow::sizeColumns(const SheetRequest& request) {
     const QFontMetrics metrics = view_->fontMetrics();
     const QFontMetrics heading = view_->horizontalHeader()->fontMetrics();
     constexpr size_t kMeasured = 24;
-    const int columns = int(request.columns.size());
-    // The candidates of each column, by length plus half the capitals; one
-    // pass over the rows for every column, each row's cells read in place.
-    std::vector<std::vector<std::pair<int, QAnyStringView>>> widest(static_cast<size_t>(columns));
-    const auto later = [](const auto& a, const auto& b) { return a.first > b.first; };
     const RowTable& rows = request.rows;
+    const int held = rows.columnCount();
+    // The candidates of each held column, by length plus half the capitals;
+    // one pass over the rows, each row's cells read in place. A column made
+    // from a held one measures what it makes of that one's candidates.
+    std::vector<std::vector<std::pair<int, QAnyStringView>>> widest(static_cast<size_t>(held));
+    const auto later = [](const auto& a, const auto& b) { return a.first > b.first; };
     for (qsizetype r = 0; r < rows.rowCount(); ++r) {
-        for (int c = 0; c < columns && c < rows.columnCount(); ++c) {
+        for (int c = 0; c < held; ++c) {
             if (rows.kind(r, c) != RowTable::Kind::Text)
                 continue;
             const QAnyStringView text = rows.textView(r, c);
@@ -146,12 +190,17 @@ void SheetWindow::sizeColumns(const SheetRequest& request) {
             std::push_heap(column.begin(), column.end(), later);
         }
     }
-    for (int c = 0; c < columns; ++c) {
+    for (int c = 0; c < int(request.columns.size()); ++c) {
+        const auto& candidates = widest[size_t(request.heldColumn(c))];
         int textWidth = 0;
-        for (const auto& candidate : widest[size_t(c)])
-            textWidth = std::max(textWidth, metrics.horizontalAdvance(candidate.second.toString()));
+        for (const auto& candidate : candidates) {
+            QString text = candidate.second.toString();
+            if (request.isMade(c))
+                text = request.shown.at(c).make(text).toString();
+            textWidth = std::max(textWidth, metrics.horizontalAdvance(text));
+        }
         int width = std::max(heading.horizontalAdvance(request.columns.at(c)) + 28, textWidth + 20);
-        if (widest[size_t(c)].empty()) {
+        if (candidates.empty()) {
             view_->resizeColumnToContents(c);
             width = std::max(width, view_->columnWidth(c) + 8);
         }
@@ -162,25 +211,32 @@ void SheetWindow::sizeColumns(const SheetRequest& request) {
 QList<QVariantList> SheetWindow::shownRows() const {
     QList<QVariantList> rows;
     rows.reserve(proxy_->rowCount());
-    for (int r = 0; r < proxy_->rowCount(); ++r)
-        rows << rows_.row(proxy_->mapToSource(proxy_->index(r, 0)).row());
+    for (int r = 0; r < proxy_->rowCount(); ++r) {
+        const int row = proxy_->mapToSource(proxy_->index(r, 0)).row();
+        QVariantList cells;
+        for (int c = 0; c < int(request_.columns.size()); ++c)
+            cells << request_.value(row, c);
+        rows << cells;
+    }
     return rows;
 }
 
 QByteArray SheetWindow::shownDocument() const {
-    CsvDocument document(columns_);
+    CsvDocument document(request_.columns);
+    const RowTable& rows = request_.rows;
     for (int r = 0; r < proxy_->rowCount(); ++r) {
         const int row = proxy_->mapToSource(proxy_->index(r, 0)).row();
-        for (int c = 0; c < rows_.columnCount(); ++c) {
-            if (rows_.kind(row, c) == RowTable::Kind::Text)
-                rows_.textView(row, c).visit([&document](auto text) {
+        for (int c = 0; c < int(request_.columns.size()); ++c) {
+            const int held = request_.heldColumn(c);
+            if (!request_.isMade(c) && rows.kind(row, held) == RowTable::Kind::Text)
+                rows.textView(row, held).visit([&document](auto text) {
                     if constexpr (std::is_same_v<decltype(text), QStringView>)
                         document.addText(text);
                     else
                         document.addText(text.toString());
                 });
             else
-                document.addValue(rows_.value(row, c));
+                document.addValue(request_.value(row, c));
         }
         document.endLine();
     }
@@ -188,7 +244,7 @@ QByteArray SheetWindow::shownDocument() const {
 }
 
 bool SheetWindow::exportRows() {
-    QString name = title_.isEmpty() ? QStringLiteral("planilla") : title_;
+    QString name = request_.title.isEmpty() ? QStringLiteral("planilla") : request_.title;
     name.replace(QRegularExpression(QStringLiteral("[\\/:*?\"<>|,]+")), QStringLiteral(" "));
     name = name.simplified();
     const QString suggested =

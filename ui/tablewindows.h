@@ -34,9 +34,7 @@ private:
     QTableView* view_;
     QSortFilterProxyModel* proxy_;
     QPushButton* export_;
-    QStringList columns_;
-    RowTable rows_;
-    QString title_;
+    SheetRequest request_;
 };
 
 // The nodes of a hierarchy as a tree. Not modal; frees itself when closed.

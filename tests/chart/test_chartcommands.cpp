@@ -137,16 +137,16 @@ void TestChartCommands::sheet() {
     const SheetRequest& sheet = f.dialogs().calls[0].sheet;
     QCOMPARE(sheet.title, QStringLiteral("Plan General de Cuentas"));
     QCOMPARE(sheet.rows.size(), 5); // the dropped account is left out
-    QCOMPARE(sheet.rows.text(0, 0), QStringLiteral("1"));
+    QCOMPARE(sheet.text(0, 0), QStringLiteral("1"));
     // Headed by the screen's captions, the code as stored and formatted,
     // flags as Sí/No.
     QCOMPARE(sheet.columns,
              QStringList({"Código", "Código con formato", "Dígito Verificador", "Nombre", "Título",
                           "Ajustable", "Indice Utilizado", "Bloqueo"}));
-    QCOMPARE(sheet.rows.text(4, 0), QStringLiteral("110102"));
-    QCOMPARE(sheet.rows.text(4, 1), QStringLiteral("1-1-01-02"));
-    QCOMPARE(sheet.rows.text(0, 4), QStringLiteral("Sí"));
-    QCOMPARE(sheet.rows.text(4, 4), QStringLiteral("No"));
+    QCOMPARE(sheet.text(4, 0), QStringLiteral("110102"));
+    QCOMPARE(sheet.text(4, 1), QStringLiteral("1-1-01-02"));
+    QCOMPARE(sheet.text(0, 4), QStringLiteral("Sí"));
+    QCOMPARE(sheet.text(4, 4), QStringLiteral("No"));
 }
 
 void TestChartCommands::extraDataButton_data() {

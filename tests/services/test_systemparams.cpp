@@ -339,7 +339,7 @@ void TestSystemParams::sheetShowsTheQueryRows() {
     QCOMPARE(sheet.title, QStringLiteral("Plan de Cuentas"));
     QCOMPARE(sheet.columns.size(), 2);
     QCOMPARE(sheet.rows.size(), 1);
-    QCOMPARE(sheet.rows.text(0, 1), QStringLiteral("Caja"));
+    QCOMPARE(sheet.text(0, 1), QStringLiteral("Caja"));
 }
 
 void TestSystemParams::accountPicker() {

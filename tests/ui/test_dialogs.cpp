@@ -90,7 +90,7 @@ private slots:
         d.pickKey(QStringLiteral("Banco Nación"));
         QCOMPARE(d.lookup(byName), std::optional<int>(1));
 
-        d.sheet({QStringLiteral("Planilla"), {"A"}, RowTable::of(QList<QVariantList>{{1}})});
+        d.sheet({QStringLiteral("Planilla"), {"A"}, RowTable::of(QList<QVariantList>{{1}}), {}});
         d.hierarchy(QStringLiteral("Jerarquías"), {{"C1", "1", -1}});
 
         QStringList kinds;
@@ -310,7 +310,8 @@ private slots:
         QPointer<SheetWindow> sheet = new SheetWindow(
             {QStringLiteral("Saldos"),
              {"Cuenta", "Saldo"},
-             RowTable::of(QList<QVariantList>{{"1101", 250.5}, {"1102", 9}, {"2101", 100}})});
+             RowTable::of(QList<QVariantList>{{"1101", 250.5}, {"1102", 9}, {"2101", 100}}),
+             {}});
         QCOMPARE(sheet->windowTitle(), QStringLiteral("Saldos"));
         QVERIFY(!sheet->isModal());
         QAbstractItemModel* m = sheet->table()->model();

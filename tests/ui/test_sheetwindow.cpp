@@ -13,22 +13,31 @@
 
 namespace {
 
+// As PLANILLA makes it: the code held once and shown twice (as held, then
+// with its separators), the flag held as a number and shown as Sí/No.
 SheetRequest Chart() {
     SheetRequest r;
     r.title = QStringLiteral("Plan General de Cuentas");
     r.columns = {QStringLiteral("Código"), QStringLiteral("Código con formato"),
                  QStringLiteral("Nombre"), QStringLiteral("Título"), QStringLiteral("Indice")};
     r.rows = RowTable::of(QList<QVariantList>{
-        {QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("ACTIVO"), QStringLiteral("Sí"),
-         0},
-        {QStringLiteral("110102"), QStringLiteral("1-1-01-02"),
-         QStringLiteral("BANCO DE LA NACIÓN ARGENTINA"), QStringLiteral("No"), 2},
-        {QStringLiteral("110101"), QStringLiteral("1-1-01-01"), QStringLiteral("CAJA; CHICA"),
-         QStringLiteral("No"), 10},
+        {QStringLiteral("1"), QStringLiteral("ACTIVO"), 1, 0},
+        {QStringLiteral("110102"), QStringLiteral("BANCO DE LA NACIÓN ARGENTINA"), 0, 2},
+        {QStringLiteral("110101"), QStringLiteral("CAJA; CHICA"), 0, 10},
         // Longer, yet narrower than the capitals above.
-        {QStringLiteral("110103"), QStringLiteral("1-1-01-03"),
-         QStringLiteral("fondo fijo de la caja chica ii"), QStringLiteral("No"), 1},
+        {QStringLiteral("110103"), QStringLiteral("fondo fijo de la caja chica ii"), 0, 1},
     });
+    const auto format = [](const QVariant& code) {
+        QString text = code.toString();
+        for (int at : {4, 2, 1})
+            if (text.size() > at)
+                text.insert(at, u'-');
+        return QVariant(text);
+    };
+    const auto flag = [](const QVariant& v) {
+        return QVariant(v.toInt() ? QStringLiteral("Sí") : QStringLiteral("No"));
+    };
+    r.shown = {{0, {}}, {0, format}, {1, {}}, {2, flag}, {3, {}}};
     return r;
 }
 
@@ -53,6 +62,9 @@ private slots:
         const QFontMetrics fm = t->fontMetrics();
         QVERIFY(t->columnWidth(2) >=
                 fm.horizontalAdvance(QStringLiteral("BANCO DE LA NACIÓN ARGENTINA")));
+        // A made column is as wide as what it shows.
+        QVERIFY(t->columnWidth(1) >= fm.horizontalAdvance(QStringLiteral("1-1-01-02")));
+        QCOMPARE(t->model()->index(0, 3).data().toString(), QStringLiteral("Sí"));
         QCOMPARE(t->model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Nombre"));
         // The window is as wide as its columns.
         int columns = 0;
@@ -72,6 +84,13 @@ private slots:
                               QPoint(h->sectionViewportPosition(4) + 5, h->height() / 2));
             QCOMPARE(t->model()->index(0, 4).data().toInt(), 0);
             QCOMPARE(t->model()->index(3, 4).data().toInt(), 10); // numbers sort as numbers
+            // A made column sorts as the values it is made of.
+            QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
+                              QPoint(h->sectionViewportPosition(1) + 5, h->height() / 2));
+            QStringList shown;
+            for (int r = 0; r < 4; ++r)
+                shown << t->model()->index(r, 1).data().toString();
+            QCOMPARE(shown, QStringList({"1", "1-1-01-01", "1-1-01-02", "1-1-01-03"}));
             QTest::keyClick(t, key.key(), key.keyboardModifiers());
             QTRY_VERIFY(sheet.isNull());
         }
