@@ -67,7 +67,10 @@ public:
     // the whole device unit nearest its place (a 600th of an inch, far below
     // what shows): the PDF writer spells every glyph's offset from the one
     // before, and whole numbers make a page's contents some 30 % shorter to
-    // write and to compress.
+    // write and to compress. A space is left as the gap it makes, as
+    // typesetters do: viewers and text extraction (pdftotext among them) end
+    // a word at a gap, not at a space glyph, and a line holds a twentieth
+    // fewer glyphs.
     bool appendGlyphs(const QString& text, double x, double y, QList<quint32>& indexes,
                       QList<QPointF>& positions) const {
         const qsizetype start = indexes.size();
@@ -79,8 +82,10 @@ public:
                 positions.resize(start);
                 return false;
             }
-            indexes.append(g.index);
-            positions.append(QPointF(qRound(x), baseline));
+            if (ch != u' ') {
+                indexes.append(g.index);
+                positions.append(QPointF(qRound(x), baseline));
+            }
             x += g.advance;
         }
         return true;
