@@ -390,7 +390,7 @@ public:
                 column->centred
                     ? column->x + (column->width - layout.boldWidths(column->heading)) / 2
                     : column->x;
-            add(LaidOut(column->heading, layout.bold, device, x, layout.headingBaseline));
+            add(LaidOut(column->heading, layout.bold, device, x, layout.headingBaseline), false);
         }
         add(LaidOut(kTitle, layout.small, device, 0, layout.footerBaseline));
     }
@@ -413,17 +413,31 @@ public:
     }
 
 private:
-    void add(const QList<QGlyphRun>& runs) {
+    // Joins runs to the runs of their fonts, their glyphs on whole device
+    // units as the body's are (TextWidths::appendGlyphs), unless whole is
+    // false: the headings keep their places as laid out, since pdftotext
+    // groups them into one line by gaps that rounding would tip.
+    void add(const QList<QGlyphRun>& runs, bool whole = true) {
         for (const QGlyphRun& run : runs) {
-            const auto same = std::find_if(runs_.begin(), runs_.end(), [&](const QGlyphRun& r) {
+            auto same = std::find_if(runs_.begin(), runs_.end(), [&](const QGlyphRun& r) {
                 return r.rawFont() == run.rawFont();
             });
             if (same == runs_.end()) {
-                runs_.append(run);
-                continue;
+                QGlyphRun joined;
+                joined.setRawFont(run.rawFont());
+                same = runs_.insert(runs_.end(), joined);
             }
-            same->setGlyphIndexes(same->glyphIndexes() + run.glyphIndexes());
-            same->setPositions(same->positions() + run.positions());
+            QList<quint32> indexes = same->glyphIndexes();
+            QList<QPointF> positions = same->positions();
+            const QList<quint32> glyphs = run.glyphIndexes();
+            const QList<QPointF> places = run.positions();
+            for (qsizetype i = 0; i < glyphs.size(); ++i) {
+                indexes.append(glyphs[i]);
+                positions.append(whole ? QPointF(qRound(places[i].x()), qRound(places[i].y()))
+                                       : places[i]);
+            }
+            same->setGlyphIndexes(indexes);
+            same->setPositions(positions);
         }
     }
 
