@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRawFont>
+#include <QTextLayout>
 #include <algorithm>
 #include <set>
 #include <stdexcept>
@@ -62,10 +63,18 @@ public:
     }
 
     // Appends the glyphs of text set from x on the baseline y; false (and
-    // nothing appended) when a character needs shaping.
+    // nothing appended) when a character needs shaping. Each glyph sits on
+    // the whole device unit nearest its place (a 600th of an inch, far below
+    // what shows): the PDF writer spells every glyph's offset from the one
+    // before, and whole numbers make a page's contents some 30 % shorter to
+    // write and to compress. A space is left as the gap it makes, as
+    // typesetters do: viewers and text extraction (pdftotext among them) end
+    // a word at a gap, not at a space glyph, and a line holds a twentieth
+    // fewer glyphs.
     bool appendGlyphs(const QString& text, double x, double y, QList<quint32>& indexes,
                       QList<QPointF>& positions) const {
         const qsizetype start = indexes.size();
+        const int baseline = qRound(y);
         for (QChar ch : text) {
             const Glyph& g = glyph(ch);
             if (g.index == 0) {
@@ -73,8 +82,10 @@ public:
                 positions.resize(start);
                 return false;
             }
-            indexes.append(g.index);
-            positions.append(QPointF(x, y));
+            if (ch != u' ') {
+                indexes.append(g.index);
+                positions.append(QPointF(qRound(x), baseline));
+            }
             x += g.advance;
         }
         return true;
@@ -341,42 +352,99 @@ void Cell(GlyphRuns& runs, const TextWidths& widths, const Column& column, doubl
     runs.add(QPointF(x, y), text);
 }
 
-void PageFrame(QPainter& painter, const Layout& layout, const ChartReportHeader& header, int page,
-               int pages) {
-    painter.setFont(layout.company);
-    painter.drawText(QPointF(0, layout.companyBaseline), header.company.trimmed());
-    painter.setFont(layout.regular);
-    const QString date = QStringLiteral("Fecha: ") + header.date.toString(u"dd/MM/yyyy");
-    painter.drawText(QPointF(layout.width - layout.regularMetrics.horizontalAdvance(date),
-                             layout.companyBaseline),
-                     date);
-
-    painter.setFont(layout.title);
-    const QFontMetricsF titleMetrics(layout.title, painter.device());
-    painter.drawText(
-        QPointF((layout.width - titleMetrics.horizontalAdvance(kTitle)) / 2, layout.titleBaseline),
-        kTitle);
-
-    painter.setFont(layout.bold);
-    GlyphRuns headings(painter);
-    headings.setWidths(layout.boldWidths);
-    for (const Column* column : {&layout.code, &layout.checkDigit, &layout.description,
-                                 &layout.adjust, &layout.blocked, &layout.book, &layout.fixedAsset})
-        Cell(headings, layout.boldWidths, *column, layout.headingBaseline, column->heading);
-    headings.flush();
-    painter.setPen(QPen(Qt::black, Mm(0.25)));
-    painter.drawLine(QPointF(0, layout.bodyTop - Mm(0.8)),
-                     QPointF(layout.width, layout.bodyTop - Mm(0.8)));
-    painter.drawLine(QPointF(0, layout.footerRule), QPointF(layout.width, layout.footerRule));
-
-    painter.setFont(layout.small);
-    const QFontMetricsF smallMetrics(layout.small, painter.device());
-    painter.drawText(QPointF(0, layout.footerBaseline), kTitle);
-    const QString number = QStringLiteral("Página %1 de %2").arg(page).arg(pages);
-    painter.drawText(
-        QPointF(layout.width - smallMetrics.horizontalAdvance(number), layout.footerBaseline),
-        number);
+// A text laid out once, as the painter would shape it, with its baseline
+// from (x, y): the glyph runs of its fonts, in device units.
+QList<QGlyphRun> LaidOut(const QString& text, const QFont& font, QPaintDevice* device, double x,
+                         double y) {
+    QTextLayout layout(text, font, device);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    layout.endLayout();
+    line.setPosition(QPointF(x, y - line.ascent()));
+    return layout.glyphRuns();
 }
+
+// What every page shows besides its lines: the company and the date, the
+// title, the column headings, the rules and the foot. The texts that do not
+// change from page to page are laid out once, in one run per font; only the
+// page's number is set on each page.
+class PageFrame {
+public:
+    PageFrame(const Layout& layout, const ChartReportHeader& header, QPaintDevice* device)
+        : layout_(layout), smallWidths_(layout.small, device) {
+        add(LaidOut(header.company.trimmed(), layout.company, device, 0, layout.companyBaseline));
+        const QString date = QStringLiteral("Fecha: ") + header.date.toString(u"dd/MM/yyyy");
+        add(LaidOut(date, layout.regular, device,
+                    layout.width - layout.regularMetrics.horizontalAdvance(date),
+                    layout.companyBaseline));
+        const QFontMetricsF titleMetrics(layout.title, device);
+        add(LaidOut(kTitle, layout.title, device,
+                    (layout.width - titleMetrics.horizontalAdvance(kTitle)) / 2,
+                    layout.titleBaseline));
+        for (const Column* column :
+             {&layout.code, &layout.checkDigit, &layout.description, &layout.adjust,
+              &layout.blocked, &layout.book, &layout.fixedAsset}) {
+            if (column->heading.isEmpty())
+                continue;
+            const double x =
+                column->centred
+                    ? column->x + (column->width - layout.boldWidths(column->heading)) / 2
+                    : column->x;
+            add(LaidOut(column->heading, layout.bold, device, x, layout.headingBaseline), false);
+        }
+        add(LaidOut(kTitle, layout.small, device, 0, layout.footerBaseline));
+    }
+
+    void draw(QPainter& painter, int page, int pages) const {
+        for (const QGlyphRun& run : runs_)
+            painter.drawGlyphRun(QPointF(0, 0), run);
+        painter.setPen(QPen(Qt::black, Mm(0.25)));
+        painter.drawLine(QPointF(0, layout_.bodyTop - Mm(0.8)),
+                         QPointF(layout_.width, layout_.bodyTop - Mm(0.8)));
+        painter.drawLine(QPointF(0, layout_.footerRule),
+                         QPointF(layout_.width, layout_.footerRule));
+
+        painter.setFont(layout_.small);
+        const QString number = QStringLiteral("Página %1 de %2").arg(page).arg(pages);
+        GlyphRuns text(painter);
+        text.setWidths(smallWidths_);
+        text.add(QPointF(layout_.width - smallWidths_(number), layout_.footerBaseline), number);
+        text.flush();
+    }
+
+private:
+    // Joins runs to the runs of their fonts, their glyphs on whole device
+    // units as the body's are (TextWidths::appendGlyphs), unless whole is
+    // false: the headings keep their places as laid out, since pdftotext
+    // groups them into one line by gaps that rounding would tip.
+    void add(const QList<QGlyphRun>& runs, bool whole = true) {
+        for (const QGlyphRun& run : runs) {
+            auto same = std::find_if(runs_.begin(), runs_.end(), [&](const QGlyphRun& r) {
+                return r.rawFont() == run.rawFont();
+            });
+            if (same == runs_.end()) {
+                QGlyphRun joined;
+                joined.setRawFont(run.rawFont());
+                same = runs_.insert(runs_.end(), joined);
+            }
+            QList<quint32> indexes = same->glyphIndexes();
+            QList<QPointF> positions = same->positions();
+            const QList<quint32> glyphs = run.glyphIndexes();
+            const QList<QPointF> places = run.positions();
+            for (qsizetype i = 0; i < glyphs.size(); ++i) {
+                indexes.append(glyphs[i]);
+                positions.append(whole ? QPointF(qRound(places[i].x()), qRound(places[i].y()))
+                                       : places[i]);
+            }
+            same->setGlyphIndexes(indexes);
+            same->setPositions(positions);
+        }
+    }
+
+    const Layout& layout_;
+    const TextWidths smallWidths_;
+    QList<QGlyphRun> runs_;
+};
 
 } // namespace
 
@@ -465,8 +533,11 @@ void WriteChartPdf(QIODevice& device, const ChartReportHeader& header,
     // columns, and so where each line goes, depend on all of them.
     Layout layout(writer, header);
     ChartLineFile lines;
+    QString code; // one buffer for every formatted code
     readLines([&](const ChartLine& line) {
-        layout.measure(line, FormatCode(line.code, header.structure));
+        code.truncate(0);
+        AppendFormattedCode(code, line.code, header.structure);
+        layout.measure(line, code);
         lines.append(line);
     });
     lines.finish();
@@ -482,18 +553,18 @@ void WriteChartPdf(QIODevice& device, const ChartReportHeader& header,
                layout.boldMetrics.descent();
     };
 
+    const PageFrame frame(layout, header, &writer);
     int page = 1;
-    PageFrame(painter, layout, header, page, pages);
+    frame.draw(painter, page, pages);
     bool boldNow = false;
     painter.setFont(layout.regular);
     GlyphRuns text(painter);
     qsizetype i = 0;
-    QString code; // one buffer for every formatted code
     lines.forEach([&](const ChartLine& line) {
         if (i > 0 && i % layout.linesPerPage == 0) {
             text.flush();
             writer.newPage();
-            PageFrame(painter, layout, header, ++page, pages);
+            frame.draw(painter, ++page, pages);
             painter.setFont(boldNow ? layout.bold : layout.regular);
         }
         if (line.title != boldNow) {
@@ -532,7 +603,7 @@ void WriteChartPdf(QIODevice& device, const ChartReportHeader& header,
     const qsizetype totalRow = count + 1;
     while (totalRow / layout.linesPerPage + 1 > page) {
         writer.newPage();
-        PageFrame(painter, layout, header, ++page, pages);
+        frame.draw(painter, ++page, pages);
     }
     painter.setFont(layout.bold);
     painter.drawText(QPointF(layout.code.x, baseline(totalRow)),
