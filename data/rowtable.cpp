@@ -37,24 +37,18 @@ static_assert(kLongText * 2 < kBlockBytes);
 
 // 2 MB of memory for cells or texts, mapped apart so that it goes back to the
 // system the moment the table goes; untouched pages cost nothing, so a small
-// table pays only for what it fills. Past a table's first block the memory is
-// backed by huge pages where the system offers them: filling a long listing
-// then costs a page fault per 2 MB instead of one per 4 kB.
+// table pays only for what it fills. (Huge pages were tried: zeroing 2 MB at
+// each first touch made a long listing slower, not faster.)
 class RowTable::Block {
 public:
-    explicit Block(bool large) {
+    Block() {
 #ifdef Q_OS_LINUX
         void* p =
             mmap(nullptr, kBlockBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (p == MAP_FAILED)
             throw std::bad_alloc();
-#ifdef MADV_HUGEPAGE
-        if (large)
-            madvise(p, kBlockBytes, MADV_HUGEPAGE);
-#endif
         data_ = p;
 #else
-        Q_UNUSED(large);
         data_ = ::operator new(kBlockBytes);
 #endif
     }
@@ -91,7 +85,7 @@ struct RowTable::Store {
     void add(Cell cell) {
         const size_t block = size_t(cells >> kCellBlockBits);
         if (block == cellBlocks.size())
-            cellBlocks.emplace_back(block > 0);
+            cellBlocks.emplace_back();
         cellBlocks[block].as<Cell>()[cells & ((qsizetype(1) << kCellBlockBits) - 1)] = cell;
         ++cells;
     }
@@ -118,7 +112,7 @@ struct RowTable::Store {
             place = ((place >> kTextBlockBits) + 1) << kTextBlockBits; // the next block
         const size_t block = size_t(place >> kTextBlockBits);
         if (block == textBlocks.size())
-            textBlocks.emplace_back(block > 0);
+            textBlocks.emplace_back();
         char* const at = textBlocks[block].as<char>() + (place & qsizetype(kBlockBytes - 1));
         if (wide)
             std::memcpy(at, text.utf16(), size_t(bytes));
