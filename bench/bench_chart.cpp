@@ -242,7 +242,9 @@ void Generate(Connection& db, int count) {
                          {kWidths[0], kWidths[1], kWidths[2], kWidths[3], kWidths[4], kWidths[5]});
     GenerateCompanyData(db, rows);
     t.commit();
-    db.execute(QStringLiteral("ANALYZE"));
+    // The chart at rest, as the server's autovacuum leaves it.
+    db.execute(db.kind() == DbKind::Postgres ? QStringLiteral("VACUUM ANALYZE")
+                                             : QStringLiteral("ANALYZE"));
     const int stored = db.scalar(QStringLiteral("SELECT COUNT(*) FROM MA_CUENTAS")).toInt();
     if (stored != count)
         throw DataError(

@@ -151,11 +151,15 @@ QStringList Upgrade(Connection& connection) {
     // Indexes a later schema added to a table the database already had.
     if (connection.kind() == DbKind::Postgres) {
         const QString index = QStringLiteral("IX_MA_CUENTAS_CODIGO_ORDEN");
-        if (connection
-                .scalar(QStringLiteral("SELECT COUNT(*) FROM pg_indexes WHERE "
-                                       "LOWER(indexname) = LOWER(?)"),
-                        {index})
-                .toLongLong() == 0) {
+        const QVariant definition = connection.scalar(
+            QStringLiteral("SELECT indexdef FROM pg_indexes WHERE LOWER(indexname) = LOWER(?)"),
+            {index});
+        // An earlier kt410 made it without the columns it now carries.
+        const bool current =
+            !definition.isNull() && definition.toString().contains(QLatin1String("INCLUDE"));
+        if (!current) {
+            if (!definition.isNull())
+                connection.execute(QStringLiteral("DROP INDEX ") + index);
             create(index);
             added << QStringLiteral("el índice %1").arg(index);
             // The planner reads the new index's order from its statistics.

@@ -34,8 +34,11 @@ CREATE TABLE MA_CUENTAS (
 );
 CREATE INDEX IX_MA_CUENTAS_CODIGO_TRIM ON MA_CUENTAS (LTRIM(RTRIM(CODIGO)));
 -- Codes in their order, byte by byte, on a database of any collation: the
--- tree's branches and the steps from one account to the next.
-CREATE INDEX IX_MA_CUENTAS_CODIGO_ORDEN ON MA_CUENTAS ((LTRIM(RTRIM(CODIGO))) COLLATE "C");
+-- tree's branches and the steps from one account to the next. The code and
+-- name ride along, so a branch or the whole chart is read in that order from
+-- the index alone, without trimming every code again for the order.
+CREATE INDEX IX_MA_CUENTAS_CODIGO_ORDEN ON MA_CUENTAS ((LTRIM(RTRIM(CODIGO))) COLLATE "C")
+    INCLUDE (CODIGO, DESCRIPCION);
 
 -- Reference tables behind the coded boxes of the additional data.
 CREATE TABLE TA_ESTADOS (

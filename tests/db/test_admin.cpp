@@ -135,8 +135,12 @@ private slots:
         auto db = TestDb::create(kind, false);
         const ConnectionValues v = db->values();
         db->execute(QStringLiteral("DROP TABLE MA_CUENTAS_HISTORIAL"));
-        if (kind == TestDb::Kind::Postgres)
+        // An earlier kt410's codes' order index, without the columns it carries now.
+        if (kind == TestDb::Kind::Postgres) {
             db->execute(QStringLiteral("DROP INDEX IX_MA_CUENTAS_CODIGO_ORDEN"));
+            db->execute(QStringLiteral("CREATE INDEX IX_MA_CUENTAS_CODIGO_ORDEN ON MA_CUENTAS "
+                                       "((LTRIM(RTRIM(CODIGO))) COLLATE \"C\")"));
+        }
         const QStringList target = kind == TestDb::Kind::Sqlite
                                        ? QStringList{"sqlite:" + v.database}
                                        : QStringList{pgServer(v), v.database, v.user};
@@ -144,9 +148,14 @@ private slots:
         QCOMPARE(result.code, 0);
         QVERIFY2(result.out.contains(QStringLiteral("se agregó MA_CUENTAS_HISTORIAL")),
                  qPrintable(result.out));
-        if (kind == TestDb::Kind::Postgres)
+        if (kind == TestDb::Kind::Postgres) {
             QVERIFY2(result.out.contains(QStringLiteral("el índice IX_MA_CUENTAS_CODIGO_ORDEN")),
                      qPrintable(result.out));
+            QVERIFY(db->scalar(QStringLiteral("SELECT indexdef FROM pg_indexes WHERE indexname = "
+                                              "'ix_ma_cuentas_codigo_orden'"))
+                        .toString()
+                        .contains(QStringLiteral("INCLUDE (codigo, descripcion)")));
+        }
         result = run(QStringList{"upgrade"} + target, v.password);
         QCOMPARE(result.code, 0);
         QVERIFY2(result.out.contains(QStringLiteral("ya estaba al día")), qPrintable(result.out));
