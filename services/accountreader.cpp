@@ -10,35 +10,47 @@ namespace {
 // Top accounts read one by one; a chart with more is read whole past them.
 constexpr int kTopsOneByOne = 64;
 
-// Hangs node i under the nearest open ancestor whose code begins its own;
-// open holds the ancestors of the previous node.
-void nest(AccountNodes& nodes, int i, std::vector<int>& open) {
-    const QStringView code = nodes.key(i).mid(1);
+// An open ancestor: its node and its code (the code's chars live as long as
+// the nodes do).
+struct Open {
+    int node;
+    QStringView code;
+};
+
+// Hangs node i (its code given) under the nearest open ancestor whose code
+// begins its own; open holds the ancestors of the previous node.
+void nest(AccountNodes& nodes, int i, QStringView code, std::vector<Open>& open) {
     while (!open.empty()) {
-        const QStringView parent = nodes.key(open.back()).mid(1);
+        const QStringView parent = open.back().code;
         if (parent.size() < code.size() && code.startsWith(parent))
             break;
         open.pop_back();
     }
-    nodes.setParent(i, open.empty() ? -1 : open.back());
-    open.push_back(i);
+    nodes.setParent(i, open.empty() ? -1 : open.back().node);
+    open.push_back({i, code});
 }
 
 // Appends the rows of sql (code, name) to nodes, trimmed, nesting them while
-// they come in code order. False when one did not: the rest came unnested.
+// they come in code order (below top, when given). False when one did not:
+// the rest came unnested.
 bool appendNested(Connection& db, const QString& sql, const QVariantList& binds,
-                  AccountNodes& nodes, std::vector<int> open) {
+                  AccountNodes& nodes, std::optional<int> top) {
     bool sorted = true;
-    const int from = nodes.size();
+    std::vector<Open> open;
+    if (top)
+        open.push_back({*top, nodes.key(*top).mid(1)});
+    QStringView previous;
     db.forEachRow(sql, binds, [&](const Connection::Row& row) {
         const QString code = row.text(0);
         const QString name = row.text(1);
         const QStringView trimmed = QStringView(code).trimmed();
-        if (sorted && nodes.size() > from && nodes.key(nodes.size() - 1).mid(1) > trimmed)
+        if (sorted && !previous.isNull() && previous > trimmed)
             sorted = false;
         const int i = nodes.append(u'C', trimmed, QStringView(name).trimmed());
+        // The node's own copy of the code, which outlives the row.
+        previous = nodes.key(i).mid(1);
         if (sorted)
-            nest(nodes, i, open);
+            nest(nodes, i, previous, open);
     });
     return sorted;
 }
@@ -85,9 +97,11 @@ AccountNodes AccountReader::all() {
     std::stable_sort(order.begin(), order.end(),
                      [&](int a, int b) { return read.key(a) < read.key(b); });
     AccountNodes ordered;
-    std::vector<int> open;
-    for (int i : order)
-        nest(ordered, ordered.append(read.key(i), read.name(i)), open);
+    std::vector<Open> open;
+    for (int i : order) {
+        const int node = ordered.append(read.key(i), read.name(i));
+        nest(ordered, node, ordered.key(node).mid(1), open);
+    }
     return ordered;
 }
 
