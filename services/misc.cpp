@@ -13,6 +13,28 @@ SheetViewer& SheetViewer::instance() {
     return viewer;
 }
 
+namespace {
+
+using Shown = SheetRequest::Shown;
+
+QVariant FlagText(const QVariant& flag) {
+    if (flag.isNull())
+        return {};
+    return flag.toInt() != 0 ? QStringLiteral("Sí") : QStringLiteral("No");
+}
+
+// A code shown with its separators (as held when there is no format).
+std::function<QVariant(const QVariant&)>
+Formatted(const std::function<QString(const QString&)>& format) {
+    if (!format)
+        return {};
+    return [format](const QVariant& code) {
+        return code.isNull() ? QVariant() : QVariant(format(code.toString()));
+    };
+}
+
+} // namespace
+
 // The sheet reads the session's own database: the connection text names the
 // same one and is not needed to reach it.
 void SheetViewer::ShowSheet(const QString& sql, const QString&, const QString& title,
@@ -30,29 +52,19 @@ void SheetViewer::ShowSheet(const QString& sql, const QString&, const QString& t
             read.push_back(column);
             request.columns << (column && !column->caption.isEmpty() ? column->caption
                                                                      : field.name);
-            if (!column || column->kind == SheetColumn::Kind::Text) {
-                request.shown.append(SheetRequest::Shown{held, {}});
-            } else if (column->kind == SheetColumn::Kind::Flag) {
-                request.shown.append(SheetRequest::Shown{
-                    held, [](const QVariant& flag) {
-                        if (flag.isNull())
-                            return QVariant();
-                        return QVariant(flag.toInt() != 0 ? QStringLiteral("Sí")
-                                                          : QStringLiteral("No"));
-                    }});
-            } else {
-                // The code as held, then with its separators, made when shown:
-                // they keep the codes' order.
-                request.shown.append(SheetRequest::Shown{held, {}});
+            switch (column ? column->kind : SheetColumn::Kind::Text) {
+            case SheetColumn::Kind::Text:
+                request.shown << Shown{held, {}};
+                break;
+            case SheetColumn::Kind::Flag:
+                request.shown << Shown{held, FlagText};
+                break;
+            case SheetColumn::Kind::Code:
+                // The code as held, then with its separators, made when shown
+                // (they keep the codes' order).
                 request.columns << request.columns.back() + QStringLiteral(" con formato");
-                if (column->format)
-                    request.shown.append({held, [format = column->format](const QVariant& code) {
-                                              return code.isNull()
-                                                         ? QVariant()
-                                                         : QVariant(format(code.toString()));
-                                          }});
-                else
-                    request.shown.append(SheetRequest::Shown{held, {}});
+                request.shown << Shown{held, {}} << Shown{held, Formatted(column->format)};
+                break;
             }
         }
         request.rows.setColumnCount(int(read.size()));
