@@ -20,9 +20,11 @@ struct Open {
 // Hangs node i (its code given) under the nearest open ancestor whose code
 // begins its own; open holds the ancestors of the previous node.
 void nest(AccountNodes& nodes, int i, QStringView code, std::vector<Open>& open) {
+    // Short codes compared char by char in place: the library's general
+    // comparison costs more than the few chars a code has.
     while (!open.empty()) {
         const QStringView parent = open.back().code;
-        if (parent.size() < code.size() && code.startsWith(parent))
+        if (parent.size() < code.size() && std::equal(parent.begin(), parent.end(), code.begin()))
             break;
         open.pop_back();
     }
@@ -44,7 +46,9 @@ bool appendNested(Connection& db, const QString& sql, const QVariantList& binds,
         const QString code = row.text(0);
         const QString name = row.text(1);
         const QStringView trimmed = QStringView(code).trimmed();
-        if (sorted && !previous.isNull() && previous > trimmed)
+        if (sorted && !previous.isNull() &&
+            std::lexicographical_compare(trimmed.begin(), trimmed.end(), previous.begin(),
+                                         previous.end()))
             sorted = false;
         const int i = nodes.append(u'C', trimmed, QStringView(name).trimmed());
         // The node's own copy of the code, which outlives the row.
