@@ -242,9 +242,7 @@ void Generate(Connection& db, int count) {
                          {kWidths[0], kWidths[1], kWidths[2], kWidths[3], kWidths[4], kWidths[5]});
     GenerateCompanyData(db, rows);
     t.commit();
-    // The chart at rest, as the server's autovacuum leaves it.
-    db.execute(db.kind() == DbKind::Postgres ? QStringLiteral("VACUUM ANALYZE")
-                                             : QStringLiteral("ANALYZE"));
+    db.execute(QStringLiteral("ANALYZE"));
     const int stored = db.scalar(QStringLiteral("SELECT COUNT(*) FROM MA_CUENTAS")).toInt();
     if (stored != count)
         throw DataError(
@@ -1086,9 +1084,21 @@ int main(int argc, char* argv[]) {
                 } else {
                     database = folder.filePath(QStringLiteral("chart-%1.sqlite").arg(accounts));
                 }
-                auto db = Connection::create(Values(kind, database));
-                DbAdmin::CreateSchema(*db);
-                Generate(*db, accounts);
+                {
+                    auto db = Connection::create(Values(kind, database));
+                    // Written durably: a vacuum can only mark the pages all
+                    // visible once the commit is on disk, which a server
+                    // committing asynchronously (the tests') does later.
+                    if (kind == QLatin1String("pg"))
+                        db->execute(QStringLiteral("SET synchronous_commit = on"));
+                    DbAdmin::CreateSchema(*db);
+                    Generate(*db, accounts);
+                }
+                // The chart at rest, as the server's autovacuum leaves it
+                // (its pages all visible), once the writing session is gone.
+                if (kind == QLatin1String("pg"))
+                    Connection::create(Values(kind, database))
+                        ->execute(QStringLiteral("VACUUM ANALYZE MA_CUENTAS"));
             } catch (const DataError& e) {
                 std::fprintf(stderr, "%s: %s\n", qPrintable(kind), qPrintable(e.description()));
                 return 1;
