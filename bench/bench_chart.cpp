@@ -52,8 +52,9 @@
 //
 // One line per goal: what, the figure, its floor, the ratio, the limit, and
 // last "met" or "NOT MET". With two or more sizes, growth lines follow: each
-// goal's growth from one size to the next (limited to 1.1 times the growth of
-// the chart), beside the growth of its floor.
+// goal's growth from one size to the next, beside the growth of its floor,
+// limited to 1.1 times the larger of the two growths, the chart's and the
+// floor's (collapse-all: the chart's alone).
 //
 //   bench_chart --child MODE KIND DATABASE CONFIG [ROUNDS]   (one measuring process)
 
@@ -871,7 +872,12 @@ struct Goal {
     QString unit;
     double maxRatio = 0;  // 0: no limit on the ratio
     double maxFigure = 0; // 0: no limit on the figure itself
-    double maxGrowth = 0; // its growth with the chart; 0: 1.1 times the chart's
+    // Its growth from one size to the next: at most maxGrowth when given,
+    // else 1.1 times the larger of the chart's growth and its floor's (a
+    // bare read that itself grows more than the chart on the machine sets
+    // the pace), or of the chart's alone when chartGrowth is set.
+    double maxGrowth = 0;
+    bool chartGrowth = false;
 };
 
 // One line: what, the figure, its floor, the ratio, the limit, met / NOT MET.
@@ -985,7 +991,8 @@ std::vector<Goal> Measure(const QString& kind, const QString& database, int acco
         {QStringLiteral("expand-all"), Median(expand), Median(expandFloor), "ms cpu", 2.0, 0},
         {QStringLiteral("peak memory, expanded"), Median(expandedPeak), Median(listPeak), "MB", 2.0,
          0},
-        {QStringLiteral("collapse-all"), Median(collapse), Median(collapseFloor), "ms cpu", 2.0, 0},
+        {QStringLiteral("collapse-all"), Median(collapse), Median(collapseFloor), "ms cpu", 2.0, 0,
+         0, true},
         {QStringLiteral("save (GRABAR)"), ops.value(QStringLiteral("save_without_history_ms")),
          ops.value(QStringLiteral("save_floor_ms")), "ms", 2.5, 5.0},
         {QStringLiteral("save with history"), ops.value(QStringLiteral("save_ms")),
@@ -1116,7 +1123,8 @@ int main(int argc, char* argv[]) {
         }
     }
 
-    // Growth between consecutive sizes: linear at most, with 10% to spare.
+    // Growth between consecutive sizes: linear (or as the floor's) at most,
+    // with 10% to spare.
     for (size_t s = 1; s < sizes.size(); ++s) {
         std::printf("\n");
         for (const QString& kind : kinds) {
@@ -1131,7 +1139,9 @@ int main(int argc, char* argv[]) {
                 g.figure = small[i].figure > 0 ? large[i].figure / small[i].figure : 0;
                 g.floor = small[i].floor > 0 ? large[i].floor / small[i].floor : 0;
                 g.unit = QStringLiteral("x");
-                g.maxFigure = large[i].maxGrowth > 0 ? large[i].maxGrowth : 1.1 * growth;
+                g.maxFigure = large[i].maxGrowth > 0 ? large[i].maxGrowth
+                              : large[i].chartGrowth ? 1.1 * growth
+                                                     : 1.1 * std::max(growth, g.floor);
                 allMet = Print(QStringLiteral("%1 growth %2->%3")
                                    .arg(kind)
                                    .arg(sizes[s - 1])
