@@ -107,24 +107,32 @@ void History::record(const QList<HistoryEntry>& entries) const {
 
 void History::insert(const QList<HistoryEntry>& entries) const {
     // The server's clock where the kind has one, read on the client's wall
-    // clock as every other stamp is; else the client's own time.
-    const QString serverNow = connection_.dialect().serverNowAtClientOffset();
-    const QString row = QStringLiteral("(%1, ?, ?, ?, ?, ?, ?, ?, ?)")
-                            .arg(serverNow.isEmpty() ? QStringLiteral("?") : serverNow);
+    // clock as every other stamp is; else the client's own time. The stamp
+    // and who wrote are bound once for all the rows (each value bound costs
+    // the driver more than the row costs the database); each row brings its
+    // own account, what, column and values.
+    const Dialect& dialect = connection_.dialect();
+    const QString serverNow = dialect.serverNowAtClientOffset();
     QStringList rows;
     QVariantList binds;
     const QDateTime now = QDateTime::currentDateTime();
-    const QVariant clock = serverNow.isEmpty() ? QVariant(now) : QVariant(now.offsetFromUtc());
+    binds << (serverNow.isEmpty() ? QVariant(now) : QVariant(now.offsetFromUtc())) << user_
+          << program_ << screen_;
     for (const HistoryEntry& e : entries) {
-        rows << row;
-        binds << clock;
-        binds << user_ << program_ << screen_ << e.account.trimmed() << e.what << e.column
-              << e.before << e.after;
+        rows << QStringLiteral("(?, ?, ?, ?, ?)");
+        binds << e.account.trimmed() << e.what << e.column << e.before << e.after;
     }
+    // A table of values names its columns column1 to column5 by itself,
+    // except on SQL Server, which wants them named.
+    const QString names = dialect.kind() == DbKind::SqlServer
+                              ? QStringLiteral("(column1, column2, column3, column4, column5)")
+                              : QString();
     connection_.execute(QStringLiteral("INSERT INTO MA_CUENTAS_HISTORIAL (FECHAHORA, USUARIO, "
                                        "PROGRAMA, PANTALLA, CUENTA, QUE, COLUMNA, ANTES, "
-                                       "DESPUES) VALUES ") +
-                            rows.join(QStringLiteral(", ")),
+                                       "DESPUES) SELECT %1, ?, ?, ?, v.column1, v.column2, "
+                                       "v.column3, v.column4, v.column5 FROM (VALUES %2) AS v%3")
+                            .arg(serverNow.isEmpty() ? QStringLiteral("?") : serverNow,
+                                 rows.join(QStringLiteral(", ")), names),
                         binds);
 }
 
