@@ -13,8 +13,6 @@ public:
     RowsModel(QStringList columns, RowTable rows, QObject* parent)
         : QAbstractTableModel(parent), columns_(std::move(columns)), rows_(std::move(rows)) {}
 
-    const RowTable& rows() const { return rows_; }
-
     int rowCount(const QModelIndex& parent) const override {
         return parent.isValid() ? 0 : int(rows_.rowCount());
     }

@@ -33,6 +33,8 @@ public:
     SheetModel(const SheetRequest& request, QObject* parent)
         : QAbstractTableModel(parent), request_(request) {}
 
+    const SheetRequest& request() const { return request_; }
+
     int rowCount(const QModelIndex& parent) const override {
         return parent.isValid() ? 0 : int(request_.rowCount());
     }
@@ -65,19 +67,20 @@ private:
     SheetRequest request_;
 };
 
-// Sorts on the cells as held: texts compared in place, as the proxy compares
-// them, without a copy of each for every comparison of a long listing.
+// Sorts its sheet model on the cells as held: texts compared in place, as
+// the proxy compares them, without a copy of each for every comparison of a
+// long listing.
 class SheetSorter : public QSortFilterProxyModel {
 public:
-    SheetSorter(const SheetRequest& request, QObject* parent)
-        : QSortFilterProxyModel(parent), request_(request) {
+    explicit SheetSorter(QObject* parent) : QSortFilterProxyModel(parent) {
         setSortRole(kHeldRole);
     }
 
 protected:
     bool lessThan(const QModelIndex& left, const QModelIndex& right) const override {
-        const RowTable& rows = request_.rows;
-        const int column = request_.heldColumn(left.column());
+        const SheetRequest& request = static_cast<const SheetModel*>(sourceModel())->request();
+        const RowTable& rows = request.rows;
+        const int column = request.heldColumn(left.column());
         if (rows.kind(left.row(), column) == RowTable::Kind::Text &&
             rows.kind(right.row(), column) == RowTable::Kind::Text)
             return QAnyStringView::compare(rows.textView(left.row(), column),
@@ -85,16 +88,12 @@ protected:
                                            sortCaseSensitivity()) < 0;
         return QSortFilterProxyModel::lessThan(left, right);
     }
-
-private:
-    SheetRequest request_;
 };
 
 } // namespace
 
 SheetWindow::SheetWindow(const SheetRequest& request, QWidget* parent)
-    : QWidget(parent, Qt::Window), view_(new QTableView(this)),
-      proxy_(new SheetSorter(request, this)),
+    : QWidget(parent, Qt::Window), view_(new QTableView(this)), proxy_(new SheetSorter(this)),
       export_(new QPushButton(QStringLiteral("&Exportar"), this)), request_(request) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(request.title.isEmpty() ? ApplicationTitle() : request.title);
@@ -208,35 +207,21 @@ void SheetWindow::sizeColumns(const SheetRequest& request) {
     }
 }
 
-QList<QVariantList> SheetWindow::shownRows() const {
-    QList<QVariantList> rows;
-    rows.reserve(proxy_->rowCount());
-    for (int r = 0; r < proxy_->rowCount(); ++r) {
-        const int row = proxy_->mapToSource(proxy_->index(r, 0)).row();
-        QVariantList cells;
-        for (int c = 0; c < int(request_.columns.size()); ++c)
-            cells << request_.value(row, c);
-        rows << cells;
-    }
-    return rows;
-}
-
 QByteArray SheetWindow::shownDocument() const {
     CsvDocument document(request_.columns);
     const RowTable& rows = request_.rows;
+    QString text; // one buffer for every held text
     for (int r = 0; r < proxy_->rowCount(); ++r) {
         const int row = proxy_->mapToSource(proxy_->index(r, 0)).row();
         for (int c = 0; c < int(request_.columns.size()); ++c) {
             const int held = request_.heldColumn(c);
-            if (!request_.isMade(c) && rows.kind(row, held) == RowTable::Kind::Text)
-                rows.textView(row, held).visit([&document](auto text) {
-                    if constexpr (std::is_same_v<decltype(text), QStringView>)
-                        document.addText(text);
-                    else
-                        document.addText(text.toString());
-                });
-            else
+            if (!request_.isMade(c) && rows.kind(row, held) == RowTable::Kind::Text) {
+                text.clear();
+                RowTable::appendTo(text, rows.textView(row, held));
+                document.addText(text);
+            } else {
                 document.addValue(request_.value(row, c));
+            }
         }
         document.endLine();
     }

@@ -24,8 +24,6 @@ public:
     // Asks for a file and writes the rows shown to it; false when nothing
     // was written (given up, or the file could not be written: said so).
     bool exportRows();
-    // The rows in the order shown.
-    QList<QVariantList> shownRows() const;
 
 private:
     // The rows in the order shown, as a CSV file.
