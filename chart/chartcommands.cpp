@@ -229,6 +229,7 @@ void ChartScreen::Tbar_ButtonClick(int button) {
 bool ChartScreen::ValidarCampos() {
     HayError = false;
     tipoValidado_ = QString();
+    lecturaGrabacion_.reset();
     for (size_t i = 0; i < txtFields.size(); ++i) {
         Campo_Valida(int(i), txtFields[i]);
         if (HayError)

@@ -3,6 +3,7 @@
 
 #include "chartscreen.h"
 
+#include "accountreader.h"
 #include "accounttree.h"
 #include "amount.h"
 #include "connection.h"
@@ -23,7 +24,9 @@
 #include <QDateTime>
 #include <QLabel>
 #include <QRadioButton>
+#include <algorithm>
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -193,6 +196,10 @@ void ChartScreen::EscribirCuenta(SaveSteps& steps) {
 
     const bool titulo = OptTipoCuenta[1]->isChecked();
     bool enRango = false; // an additional-data range holds the account
+    // What the pass over the boxes read for this code already, if it did.
+    std::optional<LecturaGrabacion> leido = std::exchange(lecturaGrabacion_, std::nullopt);
+    if (leido && (titulo || leido->codigo != storedCode))
+        leido.reset();
     if (!steps.run([&] {
             steps.column = QStringLiteral("TITULO");
             rs.setValue(steps.column, Flag(titulo));
@@ -216,7 +223,8 @@ void ChartScreen::EscribirCuenta(SaveSteps& steps) {
         }
     } else {
         bool lower = false;
-        if (!steps.run([&] { lower = params.HasLowerLevels(storedCode); }))
+        if (!steps.run(
+                [&] { lower = leido ? leido->nivelInferior : params.HasLowerLevels(storedCode); }))
             return;
         if (lower) {
             refuse(QStringLiteral(
@@ -269,7 +277,7 @@ void ChartScreen::EscribirCuenta(SaveSteps& steps) {
             QString tipoVista;
             bool pideVencimiento = false;
             ObtieneVistaRangoVto(storedCode.trimmed(), nullptr, nullptr, &tipoVista,
-                                 &pideVencimiento, &enRango);
+                                 &pideVencimiento, &enRango, leido ? &leido->rangos : nullptr);
             // The empty text, never Null, when no range gives a view type.
             steps.column = QStringLiteral("TipoVista");
             rs.setValue(steps.column, tipoVista.isNull() ? QString(QLatin1String("")) : tipoVista);
@@ -542,62 +550,117 @@ bool ChartScreen::ValidaCuentaSubD(const QString& queCuenta) {
     return covered;
 }
 
+ChartScreen::RangosDatosAdic ChartScreen::LeerRangos(const QStringList& antes, QVariantList binds) {
+    Connection& db = SessionInfo::instance().Connection();
+    const Dialect& d = db.dialect();
+    const QString from = d.name(QStringLiteral("CUENTA-DESDE"));
+    const QString to = d.name(QStringLiteral("CUENTA-HASTA"));
+    const ErrorReporter& er = ErrorReporter::instance();
+    // Each range brings its view's type, so that a save asks once. COALESCE
+    // keeps a view without a type apart from a view that is not there. The
+    // blank name is bound as an empty text, never as Null (and the statement,
+    // having values, is kept prepared).
+    auto viewType = [&](const QString& name) {
+        return QStringLiteral("(%1)").arg(d.selectFirst(
+            1, QStringLiteral("COALESCE(v.TipoVista, '') FROM TA_VISTAS v WHERE %1 = %2")
+                   .arg(d.trim(QStringLiteral("v.NOMBRE")), name)));
+    };
+    QStringList columns = antes;
+    columns << QStringLiteral("r.") + from << QStringLiteral("r.") + to
+            << QStringLiteral("r.Descripcion") << QStringLiteral("r.Vista")
+            << QStringLiteral("r.PideVencimiento")
+            << viewType(QStringLiteral("COALESCE(%1, ?)").arg(d.trim(QStringLiteral("r.Vista"))))
+            << viewType(QStringLiteral("?"));
+    binds << QString(QLatin1String("")) << QString(QLatin1String(""));
+    const int n = int(antes.size());
+    RangosDatosAdic leidos;
+    // Only the columns compared and shown: a save reads the ranges each time.
+    db.forEachRow(QStringLiteral("SELECT %1 FROM TA_RANGOS_DATOS_ADIC r ORDER BY r.%2")
+                      .arg(columns.join(QStringLiteral(", ")), from),
+                  binds, [&](const Connection::Row& r) {
+                      if (leidos.rangos.empty()) {
+                          for (int i = 0; i < n; ++i)
+                              leidos.antes << r.value(i);
+                          leidos.tipoSinVista = r.value(n + 6);
+                      }
+                      leidos.rangos.push_back({er.NullToEmpty(r.value(n)).trimmed(),
+                                               er.NullToEmpty(r.value(n + 1)).trimmed(),
+                                               er.NullToEmpty(r.value(n + 2)).trimmed(),
+                                               er.NullToEmpty(r.value(n + 3)).trimmed(),
+                                               r.value(n + 4), r.value(n + 5)});
+                  });
+    return leidos;
+}
+
 void ChartScreen::ObtieneVistaRangoVto(const QString& cuenta, QString* rango, QString* vista,
-                                       QString* tipoVista, bool* pideVencimiento, bool* enRango) {
-    SessionInfo& session = SessionInfo::instance();
+                                       QString* tipoVista, bool* pideVencimiento, bool* enRango,
+                                       const RangosDatosAdic* leidos) {
     ErrorSteps steps(QStringLiteral("ObtieneVistaRango"));
     steps.run([&] {
-        Connection& db = session.Connection();
-        const Dialect& d = db.dialect();
-        const QString from = d.name(QStringLiteral("CUENTA-DESDE"));
-        const QString to = d.name(QStringLiteral("CUENTA-HASTA"));
+        RangosDatosAdic propios;
+        if (!leidos) {
+            propios = LeerRangos();
+            leidos = &propios;
+        }
         const QString code = cuenta.trimmed();
-        const ErrorReporter& er = ErrorReporter::instance();
-        bool anyRange = false, found = false, pide = false, nullFlag = false;
-        QString descripcion, nombreVista;
-        // Only the columns compared and shown: a save reads the ranges each time.
-        db.forEachRow(QStringLiteral("SELECT %1, %2, Descripcion, Vista, PideVencimiento FROM "
-                                     "TA_RANGOS_DATOS_ADIC ORDER BY %1")
-                          .arg(from, to),
-                      {}, [&](const Connection::Row& r) {
-                          anyRange = true;
-                          if (found ||
-                              CompareCodes(er.NullToEmpty(r.value(0)).trimmed(), code) > 0 ||
-                              CompareCodes(code, er.NullToEmpty(r.value(1)).trimmed()) > 0)
-                              return;
-                          found = true;
-                          descripcion = er.NullToEmpty(r.value(2)).trimmed();
-                          nombreVista = er.NullToEmpty(r.value(3)).trimmed();
-                          nullFlag = r.value(4).isNull();
-                          pide = r.value(4).toInt() != 0;
-                      });
+        const auto holds = [&](const RangoDatosAdic& r) {
+            return CompareCodes(r.desde, code) <= 0 && CompareCodes(code, r.hasta) <= 0;
+        };
+        const auto found = std::find_if(leidos->rangos.begin(), leidos->rangos.end(), holds);
         if (enRango)
-            *enRango = found;
-        if (!anyRange)
+            *enRango = found != leidos->rangos.end();
+        if (leidos->rangos.empty())
             return;
-        if (nullFlag)
+        const RangoDatosAdic sinRango;
+        const RangoDatosAdic& r = found != leidos->rangos.end() ? *found : sinRango;
+        if (found != leidos->rangos.end() && r.pideVencimiento.isNull())
             throw DataError(DataError::DatabaseFailure,
                             QStringLiteral("El rango de datos adicionales no indica si "
                                            "pide vencimiento (PideVencimiento es nulo)"));
         if (rango)
-            *rango = descripcion;
+            *rango = r.descripcion;
         if (vista)
-            *vista = nombreVista;
+            *vista = r.vista;
         if (pideVencimiento)
-            *pideVencimiento = pide;
+            *pideVencimiento = r.pideVencimiento.toInt() != 0;
         if (!tipoVista)
             return;
-        if (!descripcion.isEmpty() && nombreVista.isEmpty()) {
+        if (!r.descripcion.isEmpty() && r.vista.isEmpty()) {
             *tipoVista = QStringLiteral("NN");
             return;
         }
-        // Without a view name the lookup is for a view whose name is blank:
-        // bound as an empty text, never as Null.
-        const QVariant tipo =
-            db.scalar(d.selectFirst(1, QStringLiteral("TipoVista FROM TA_VISTAS WHERE %1 = ?")
-                                           .arg(d.trim(QStringLiteral("NOMBRE")))),
-                      {nombreVista.isNull() ? QString(QLatin1String("")) : nombreVista});
-        if (tipo.isValid())
-            *tipoVista = er.NullToEmpty(tipo).trimmed();
+        // Without a range the view whose name is blank.
+        const QVariant type = found != leidos->rangos.end() ? r.tipoVista : leidos->tipoSinVista;
+        if (!type.isNull())
+            *tipoVista = ErrorReporter::instance().NullToEmpty(type).trimmed();
     });
+}
+
+bool ChartScreen::VerificarImputable(const QString& text, QString& message) {
+    SystemParams& params = SystemParams::instance();
+    Connection& db = SessionInfo::instance().Connection();
+    QVariantList binds;
+    const QString parent = params.PostableCheck(text, binds, message);
+    if (parent.isEmpty() && !message.isEmpty())
+        return false; // the length refuses it
+    LecturaGrabacion leido;
+    leido.codigo = WithoutSeparators(text);
+    // Both questions are scalars: the parent's type (Null without one) and
+    // whether an account lies below (Null when none does).
+    const QStringList antes = {
+        parent.isEmpty() ? QStringLiteral("NULL") : QStringLiteral("(%1)").arg(parent),
+        QStringLiteral("(%1)").arg(AccountReader(db).anyBelowStatement(leido.codigo, binds))};
+    leido.rangos = LeerRangos(antes, binds);
+    QVariantList answers = leido.rangos.antes;
+    if (leido.rangos.rangos.empty()) {
+        // No ranges to bring them: the two questions alone.
+        db.forEachRow(QStringLiteral("SELECT ") + antes.join(QStringLiteral(", ")), binds,
+                      [&](const Connection::Row& r) {
+                          answers = {r.value(0), r.value(1)};
+                      });
+    }
+    leido.nivelInferior = !answers.value(1).isNull();
+    const bool ok = parent.isEmpty() || params.PostableCheckAnswer(text, answers.value(0), message);
+    lecturaGrabacion_ = std::move(leido);
+    return ok;
 }

@@ -546,7 +546,7 @@ void ChartScreen::LimpiarPantalla() {
     CargarDigitos();
     CargarPosiciones();
     auto& tools = FieldTools::instance();
-    tools.ClearForm(this);
+    tools.ClearForm(txtFields);
     tools.SizeFields(txtFields, NombreTabla);
     AjustarCajaCodigo();
     InicializarDatos();
@@ -563,16 +563,24 @@ void ChartScreen::LimpiarPantalla() {
 }
 
 void ChartScreen::InicializarDatos() {
-    FieldTools::instance().ClearForm(this, 1);
+    FieldTools::instance().ClearForm(txtFields, 1);
     LblDV->setText(QStringLiteral("0"));
     CHKAjustable->setChecked(false);
     CHKAjustable->setEnabled(OptTipoCuenta[0]->isChecked());
     // Four entries always, empty names included: the entry's position is the
     // index stored in the account.
     auto& params = SystemParams::instance();
-    CmbIndices->clear();
+    QStringList names;
     for (int k = 1; k <= 4; ++k)
-        CmbIndices->addItem(params.GetParam(QStringLiteral("Nombre_Indice%1").arg(k)));
+        names << params.GetParam(QStringLiteral("Nombre_Indice%1").arg(k));
+    // Filled again only when the names changed: the screen resets after every save.
+    bool same = CmbIndices->count() == int(names.size());
+    for (int i = 0; same && i < CmbIndices->count(); ++i)
+        same = CmbIndices->itemText(i) == names.at(i);
+    if (!same) {
+        CmbIndices->clear();
+        CmbIndices->addItems(names);
+    }
     CmbIndices->setCurrentIndex(0);
 }
 

@@ -3,6 +3,8 @@
 #include "recordset.h"
 
 #include <QString>
+#include <QStringList>
+#include <QVariant>
 #include <QWidget>
 #include <array>
 #include <optional>
@@ -62,10 +64,31 @@ public:
         QString rango, vista, tipoVista;
         bool pideVencimiento = false;
     };
+    // The additional-data ranges as a save reads them (LeerRangos).
+    struct RangoDatosAdic {
+        QString desde, hasta, descripcion, vista;
+        QVariant pideVencimiento, tipoVista;
+    };
+    struct RangosDatosAdic {
+        std::vector<RangoDatosAdic> rangos;
+        QVariant tipoSinVista;
+        QVariantList antes;
+    };
     // Sets the outputs that the caller asks for (the others keep their value);
-    // enRango tells whether any range holds the account.
+    // enRango tells whether any range holds the account. The ranges are read
+    // unless the caller read them already (leidos).
     void ObtieneVistaRangoVto(const QString& cuenta, QString* rango, QString* vista,
-                              QString* tipoVista, bool* pideVencimiento, bool* enRango = nullptr);
+                              QString* tipoVista, bool* pideVencimiento, bool* enRango = nullptr,
+                              const RangosDatosAdic* leidos = nullptr);
+    // The additional-data ranges in the order of their lower bound, each with
+    // its view's type (Null: no such view), the type of the view whose name is
+    // blank (for a code no range holds), and first the values of the scalar
+    // expressions `antes`, read in the same statement (their values in binds).
+    RangosDatosAdic LeerRangos(const QStringList& antes = {}, QVariantList binds = {});
+    // A save's check of a postable code (CheckPostableCode): its parent's type
+    // is read with whether accounts lie below the code and with the ranges, in
+    // one statement, kept in lecturaGrabacion_ for the write.
+    bool VerificarImputable(const QString& text, QString& message);
 
     // ---- commands (chartcommands.cpp) ----
     void ActBar1_Click(const QString& word);
@@ -182,6 +205,14 @@ private:
     // While ValidarCampos checks every box: the type and code whose rule
     // passed already, so the next box does not ask the database again.
     std::optional<QString> tipoValidado_;
+    // What a save's pass over the boxes read with a postable code's parent
+    // type, for the write to use instead of asking again (VerificarImputable).
+    struct LecturaGrabacion {
+        QString codigo;
+        bool nivelInferior = false; // accounts lie below the code
+        RangosDatosAdic rangos;
+    };
+    std::optional<LecturaGrabacion> lecturaGrabacion_;
     // The code that the code box's check last accepted for the entry, and
     // what the record held when it was put on display.
     QString codigoAceptado_;

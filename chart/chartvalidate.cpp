@@ -182,7 +182,9 @@ void ChartScreen::Campo_Valida(int index, FieldBox* box) {
         QString message;
         if (!run([&] {
                 LblDV->setText(QString::number(params.CheckDigit(CodigoTecleado)));
-                ok = yaValidado || params.CheckPostableCode(code.trimmed(), message);
+                if (!yaValidado)
+                    ok = Grabando ? VerificarImputable(code.trimmed(), message)
+                                  : params.CheckPostableCode(code.trimmed(), message);
             }))
             return;
         if (!ok) {

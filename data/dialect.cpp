@@ -1,14 +1,19 @@
 #include "dialect.h"
 #include "dialectfactory.h"
 
-#include <QRegularExpression>
+#include <algorithm>
+
+// Statements name many columns: a plain loop rather than a pattern.
+bool IsPlainName(QStringView identifier) {
+    if (identifier.isEmpty() || identifier.front().isDigit())
+        return false;
+    return std::all_of(identifier.begin(), identifier.end(), [](QChar c) {
+        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
+               c == u'_';
+    });
+}
 
 namespace {
-
-bool isPlainName(const QString& identifier) {
-    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-    return plain.match(identifier).hasMatch();
-}
 
 // SQLite and PostgreSQL share the standard spellings.
 class StandardDialect : public Dialect {
@@ -23,7 +28,7 @@ public:
         return QStringLiteral("CAST(%1 AS INTEGER)").arg(expr);
     }
     QString name(const QString& identifier) const override {
-        if (isPlainName(identifier))
+        if (IsPlainName(identifier))
             return identifier;
         QString inner = identifier;
         inner.replace(u'"', QStringLiteral("\"\""));
@@ -101,7 +106,7 @@ public:
         return QStringLiteral("CONVERT(INT, %1)").arg(expr);
     }
     QString name(const QString& identifier) const override {
-        if (isPlainName(identifier))
+        if (IsPlainName(identifier))
             return identifier;
         QString inner = identifier;
         inner.replace(u']', QStringLiteral("]]"));

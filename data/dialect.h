@@ -8,6 +8,10 @@
 // the dialect of the database behind them.
 enum class DbKind { Sqlite, Postgres, SqlServer };
 
+// True for a name of letters, digits and "_" (ASCII) not starting with a
+// digit: one that every kind takes unquoted.
+bool IsPlainName(QStringView identifier);
+
 // Every SQL difference between the kinds that the program's statements meet
 // lives here; statements are written once and ask the dialect for the parts
 // that differ.

@@ -191,13 +191,14 @@ void AccountReader::branch(const QString& code, AccountNodes& nodes, int top) {
     appendNested(db_, sql, binds, nodes, {top});
 }
 
+QString AccountReader::anyBelowStatement(const QString& code, QVariantList& binds) const {
+    return dialect_.selectFirst(1, QStringLiteral("1 FROM MA_CUENTAS WHERE ") + below(code, binds));
+}
+
 bool AccountReader::anyBelow(const QString& code) {
     QVariantList binds;
-    const QString condition = below(code, binds);
-    return !db_.scalar(
-                   dialect_.selectFirst(1, QStringLiteral("1 FROM MA_CUENTAS WHERE ") + condition),
-                   binds)
-                .isNull();
+    const QString sql = anyBelowStatement(code, binds);
+    return !db_.scalar(sql, binds).isNull();
 }
 
 std::optional<QString> AccountReader::step(Step step, const QString& code) {

@@ -58,6 +58,9 @@ public:
 
     // Whether any account lies below code (a longer code beginning with it).
     bool anyBelow(const QString& code);
+    // The statement anyBelow() reads (a row when one does), its values added
+    // to binds: for a read that asks it along with other questions.
+    QString anyBelowStatement(const QString& code, QVariantList& binds) const;
 
     // The code of the account one step from code in code order, titles and
     // dropped accounts included: the first, the one before code, the one

@@ -60,8 +60,15 @@ void FieldTools::ClearForm(QWidget* screen, int mode) const {
     if (!screen)
         return;
     const QList<FieldBox*> boxes = screen->findChildren<FieldBox*>();
-    for (qsizetype i = mode == 1 ? 1 : 0; i < boxes.size(); ++i)
-        boxes[i]->clear();
+    ClearForm(std::vector<FieldBox*>(boxes.begin(), boxes.end()), mode);
+}
+
+void FieldTools::ClearForm(const std::vector<FieldBox*>& boxes, int mode) const {
+    // An empty box is left alone: clearing it would lay its text out again
+    // for nothing, and screens clear after every save.
+    for (size_t i = mode == 1 ? 1 : 0; i < boxes.size(); ++i)
+        if (boxes[i] && !boxes[i]->text().isEmpty())
+            boxes[i]->clear();
 }
 
 // A text column's defined size becomes the box's maximum length, unless the

@@ -23,6 +23,8 @@ public:
     // Empties the screen's field boxes (mode 1: only the boxes other than the
     // first one created); other controls are left as they are.
     void ClearForm(QWidget* screen, int mode = 0) const;
+    // The same for a screen that keeps its boxes, in the order created.
+    void ClearForm(const std::vector<FieldBox*>& boxes, int mode = 0) const;
     // Sets each box's maximum length from its text column's defined size in
     // table, unless the box was designed with a smaller one; boxes of other
     // columns are left as they are.

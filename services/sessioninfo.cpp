@@ -2,6 +2,7 @@
 
 #include "dataerror.h"
 #include "dbadmin.h"
+#include "dialect.h"
 #include "dialogs.h"
 #include "errorreporter.h"
 #include "widgets.h"
@@ -60,10 +61,9 @@ void printLine(FILE* stream, const QString& text) {
 } // namespace
 
 QString CheckedName(const QString& name) {
-    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
     static const QRegularExpression bracketed(QStringLiteral("^\\[([A-Za-z_][A-Za-z0-9_ -]*)\\]$"));
     const QString trimmed = name.trimmed();
-    if (plain.match(trimmed).hasMatch())
+    if (IsPlainName(trimmed))
         return trimmed;
     const auto match = bracketed.match(trimmed);
     if (match.hasMatch() && !match.captured(1).endsWith(u' '))

@@ -108,39 +108,70 @@ bool SystemParams::CheckCodeLength(const QString& code) const {
 }
 
 bool SystemParams::CheckPostableCode(const QString& text, QString& message) const {
+    QVariantList binds;
+    const QString sql = PostableCheck(text, binds, message);
+    if (sql.isEmpty())
+        return message.isEmpty();
+    return PostableCheckAnswer(text, SessionInfo::instance().Connection().scalar(sql, binds),
+                               message);
+}
+
+QString SystemParams::PostableCheck(const QString& text, QVariantList& binds,
+                                    QString& message) const {
+    message.clear();
     const QString code = withoutSeparators(text);
     if (!CheckCodeLength(code)) {
         message = QStringLiteral("La cuenta %1 no tiene una cantidad de dígitos válida").arg(code);
-        return false;
+        return {};
     }
-    return ParentIsTitle(code, message);
+    return ParentTypeStatement(code, binds);
 }
 
-bool SystemParams::ParentIsTitle(const QString& code, QString& message) const {
+bool SystemParams::PostableCheckAnswer(const QString& text, const QVariant& parentType,
+                                       QString& message) const {
+    return ParentTypeAccepted(withoutSeparators(text), parentType, message);
+}
+
+QString SystemParams::ParentTypeStatement(const QString& code, QVariantList& binds) const {
+    const int parentEnd =
+        ParentLength(code.size(), structureOf(counts_, totalCount_, ends_, totalEnd_));
+    if (parentEnd == 0)
+        return {};
+    binds << code.left(parentEnd);
+    // A missing type counts as 0, so that Null means no parent.
+    const Dialect& dialect = SessionInfo::instance().Connection().dialect();
+    return dialect.selectFirst(1, QStringLiteral("COALESCE(TITULO, 0) FROM MA_CUENTAS WHERE %1 = ?")
+                                      .arg(dialect.trim(QStringLiteral("CODIGO"))));
+}
+
+bool SystemParams::ParentTypeAccepted(const QString& code, const QVariant& type,
+                                      QString& message) const {
     message.clear();
     const AccountStructure structure = structureOf(counts_, totalCount_, ends_, totalEnd_);
     const int parentEnd = ParentLength(code.size(), structure);
     if (parentEnd == 0)
         return true;
-    const QString parent = code.left(parentEnd);
-    const QString shown = FormatCode(parent, structure);
-    auto& db = SessionInfo::instance().Connection();
-    const Dialect& dialect = db.dialect();
-    RecordSet rs;
-    rs.open(db,
-            dialect.selectFirst(1, QStringLiteral("TITULO FROM MA_CUENTAS WHERE %1 = ?")
-                                       .arg(dialect.trim(QStringLiteral("CODIGO")))),
-            {parent});
-    if (rs.eof()) {
+    const QString shown = FormatCode(code.left(parentEnd), structure);
+    if (type.isNull()) {
         message = QStringLiteral("La cuenta de nivel superior %1 no existe").arg(shown);
         return false;
     }
-    if (rs.value(QStringLiteral("TITULO")).toInt() == 0) {
+    if (type.toInt() == 0) {
         message =
             QStringLiteral("La cuenta de nivel superior %1 no es una cuenta Título").arg(shown);
         return false;
     }
     return true;
+}
+
+bool SystemParams::ParentIsTitle(const QString& code, QString& message) const {
+    message.clear();
+    QVariantList binds;
+    const QString sql = ParentTypeStatement(code, binds);
+    if (sql.isEmpty())
+        return true;
+    return ParentTypeAccepted(code, SessionInfo::instance().Connection().scalar(sql, binds),
+                              message);
 }
 
 bool SystemParams::CheckTitleCode(const QString& code, QString& message) const {

@@ -2,6 +2,8 @@
 
 #include <QHash>
 #include <QString>
+#include <QVariant>
+#include <QVariantList>
 #include <array>
 
 class RecordSet;
@@ -47,6 +49,15 @@ public:
     // it, is a title account of MA_CUENTAS (a first-level code has none);
     // otherwise false with the reason, in Spanish, in message.
     bool CheckPostableCode(const QString& text, QString& message) const;
+    // CheckPostableCode in two steps, for a caller that reads the parent's
+    // type along with other things. PostableCheck checks the length and gives
+    // the scalar statement that reads the parent's type (Null: no parent), its
+    // value added to binds; or an empty text when there is nothing to read,
+    // with the length's refusal in message, or an empty message when the code
+    // has no parent. PostableCheckAnswer judges the type read.
+    QString PostableCheck(const QString& text, QVariantList& binds, QString& message) const;
+    bool PostableCheckAnswer(const QString& text, const QVariant& parentType,
+                             QString& message) const;
     // True when the trimmed code is not empty and shorter than the last level
     // end and, below the first level, its parent (as for CheckPostableCode) is
     // a title account; otherwise false, with the parent's failing reason in
@@ -90,6 +101,10 @@ private:
     // level end shorter than it, is a title account (a first-level code has
     // none); otherwise false with the reason in message.
     bool ParentIsTitle(const QString& code, QString& message) const;
+    // The statement that reads the parent's type (empty: the code has none),
+    // and the judgement of what it read.
+    QString ParentTypeStatement(const QString& code, QVariantList& binds) const;
+    bool ParentTypeAccepted(const QString& code, const QVariant& type, QString& message) const;
     QHash<QString, QString> params_; // keys upper-cased
     QString server_, database_, connectionText_, user_, password_;
     std::array<qint16, 6> counts_{}, ends_{};

@@ -226,17 +226,22 @@ void TestChartSave::refusals_data() {
     QTest::addColumn<bool>("existing");
     QTest::addColumn<bool>("toTitle");
     QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("range"); // an additional-data range holds the code
     const QString movements = QStringLiteral(
         "La cuenta no puede cambiarse a Título porque tiene movimientos registrados!!!");
     const QString lower =
         QStringLiteral("No puede cambiar el tipo de cuenta porque existe un nivel inferior");
     for (const auto& [kind, name] : ChartFixture::kinds()) {
         QTest::addRow("%s: postable with lines to title", name)
-            << kind << "110101" << true << true << movements;
+            << kind << "110101" << true << true << movements << false;
         QTest::addRow("%s: title with lower levels to postable", name)
-            << kind << "1102" << true << false << lower;
+            << kind << "1102" << true << false << lower << false;
         QTest::addRow("%s: new postable above existing accounts", name)
-            << kind << "110201" << false << false << lower;
+            << kind << "110201" << false << false << lower << false;
+        QTest::addRow("%s: title with lower levels to postable, in a range", name)
+            << kind << "1102" << true << false << lower << true;
+        QTest::addRow("%s: new postable above existing accounts, in a range", name)
+            << kind << "110201" << false << false << lower << true;
     }
 }
 
@@ -246,9 +251,14 @@ void TestChartSave::refusals() {
     QFETCH(bool, existing);
     QFETCH(bool, toTitle);
     QFETCH(QString, message);
+    QFETCH(bool, range);
     ChartFixture f(kind);
     LoadChart(f);
     f.setParam(QStringLiteral("Rubro_Imputable"), QStringLiteral("SI"));
+    if (range)
+        f.db().execute(QStringLiteral("INSERT INTO TA_RANGOS_DATOS_ADIC (\"CUENTA-DESDE\", "
+                                      "\"CUENTA-HASTA\", Descripcion, Vista, PideVencimiento) "
+                                      "VALUES ('1', '9', 'TODO', '', 0)"));
     f.addAccounts({{"1102", "INVERSIONES", true}, {"110201001", "PLAZO FIJO", false}});
     AddLine(f, "110101", "2023", 100, false);
     ChartScreen& s = f.open();

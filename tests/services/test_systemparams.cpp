@@ -136,27 +136,57 @@ void TestSystemParams::checkCodeLength() {
 }
 
 void TestSystemParams::checkPostableCode_data() {
+    QTest::addColumn<TestDb::Kind>("kind");
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("valid");
     QTest::addColumn<QString>("message");
-    QTest::newRow("parent is a title") << "1-1-02-01" << true << "";
-    QTest::newRow("parent level 2 is a title") << "1-1-03" << true << "";
-    QTest::newRow("first level has no parent") << "3" << true << "";
-    QTest::newRow("parent is postable")
-        << "1-1-01-01" << false << "La cuenta de nivel superior 1-1-01 no es una cuenta Título";
-    QTest::newRow("parent missing")
-        << "1-2-01" << false << "La cuenta de nivel superior 1-2 no existe";
-    QTest::newRow("nearest level end, not the level above it") << "1-1-02-01-001" << true << "";
-    QTest::newRow("length between levels")
-        << "1-1-0" << false << "La cuenta 110 no tiene una cantidad de dígitos válida";
+    const std::pair<const char*, TestDb::Kind> kinds[] = {{"sqlite", TestDb::Kind::Sqlite},
+                                                          {"postgres", TestDb::Kind::Postgres}};
+    for (const auto& [name, kind] : kinds) {
+        auto row = [&](const char* what) -> QTestData& {
+            return QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(name, what))) << kind;
+        };
+        row("parent is a title") << "1-1-02-01" << true << "";
+        row("parent level 2 is a title") << "1-1-03" << true << "";
+        row("first level has no parent") << "3" << true << "";
+        row("parent is postable") << "1-1-01-01" << false
+                                  << "La cuenta de nivel superior 1-1-01 no es una cuenta Título";
+        row("parent missing") << "1-2-01" << false << "La cuenta de nivel superior 1-2 no existe";
+        row("nearest level end, not the level above it") << "1-1-02-01-001" << true << "";
+        row("length between levels")
+            << "1-1-0" << false << "La cuenta 110 no tiene una cantidad de dígitos válida";
+    }
 }
 
 void TestSystemParams::checkPostableCode() {
+    QFETCH(TestDb::Kind, kind);
     QFETCH(QString, text);
     QFETCH(bool, valid);
     QFETCH(QString, message);
+    if (kind != TestDb::Kind::Sqlite) {
+        if (!TestDb::available(kind))
+            QSKIP("no PostgreSQL server named by KT410_TEST_PG");
+        attach(kind);
+    }
+    SystemParams& params = SystemParams::instance();
     QString answer = QStringLiteral("previo");
-    QCOMPARE(SystemParams::instance().CheckPostableCode(text, answer), valid);
+    QCOMPARE(params.CheckPostableCode(text, answer), valid);
+    QCOMPARE(answer, message);
+
+    // In two steps, the parent's type read as one scalar of a larger
+    // statement, as a save reads it: the same answers.
+    answer = QStringLiteral("previo");
+    QVariantList binds;
+    const QString sql = params.PostableCheck(text, binds, answer);
+    if (sql.isEmpty()) {
+        QCOMPARE(answer.isEmpty(), valid);
+    } else {
+        QVariant type = QStringLiteral("sin leer");
+        SessionInfo::instance().Connection().forEachRow(
+            QStringLiteral("SELECT (%1), 1").arg(sql), binds,
+            [&](const Connection::Row& r) { type = r.value(0); });
+        QCOMPARE(params.PostableCheckAnswer(text, type, answer), valid);
+    }
     QCOMPARE(answer, message);
 }
 
