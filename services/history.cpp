@@ -4,6 +4,8 @@
 #include "recordset.h"
 
 #include <QDateTime>
+#include <algorithm>
+#include <array>
 #include <atomic>
 
 #ifdef Q_OS_UNIX
@@ -107,32 +109,70 @@ void History::record(const QList<HistoryEntry>& entries) const {
 
 void History::insert(const QList<HistoryEntry>& entries) const {
     // The server's clock where the kind has one, read on the client's wall
-    // clock as every other stamp is; else the client's own time. The stamp
-    // and who wrote are bound once for all the rows (each value bound costs
-    // the driver more than the row costs the database); each row brings its
-    // own account, what, column and values.
+    // clock as every other stamp is; else the client's own time. Each value
+    // bound costs the driver more than the row costs the database, so what
+    // every row shares is bound once: the stamp, who wrote, and any of what,
+    // column and values that all the rows have alike (a batch of new accounts
+    // shares what, column and before). Each row brings the rest, its account
+    // always.
     const Dialect& dialect = connection_.dialect();
     const QString serverNow = dialect.serverNowAtClientOffset();
-    QStringList rows;
-    QVariantList binds;
-    const QDateTime now = QDateTime::currentDateTime();
-    binds << (serverNow.isEmpty() ? QVariant(now) : QVariant(now.offsetFromUtc())) << user_
-          << program_ << screen_;
-    for (const HistoryEntry& e : entries) {
-        rows << QStringLiteral("(?, ?, ?, ?, ?)");
-        binds << e.account.trimmed() << e.what << e.column << e.before << e.after;
+    const auto value = [](const HistoryEntry& e, int k) -> QString {
+        switch (k) {
+        case 0:
+            return e.account.trimmed();
+        case 1:
+            return e.what;
+        case 2:
+            return e.column;
+        case 3:
+            return e.before;
+        default:
+            return e.after;
+        }
+    };
+    constexpr int kColumns = 5;
+    std::array<bool, kColumns> shared{};
+    for (int k = 1; k < kColumns; ++k) {
+        const QString first = value(entries.front(), k);
+        shared[k] = std::all_of(entries.begin(), entries.end(), [&](const HistoryEntry& e) {
+            const QString v = value(e, k);
+            return v == first && v.isNull() == first.isNull();
+        });
     }
-    // A table of values names its columns column1 to column5 by itself,
+    const QDateTime now = QDateTime::currentDateTime();
+    QVariantList binds{serverNow.isEmpty() ? QVariant(now) : QVariant(now.offsetFromUtc()), user_,
+                       program_, screen_};
+    QStringList selected, names;
+    for (int k = 0; k < kColumns; ++k) {
+        if (shared[k]) {
+            selected << QStringLiteral("?");
+            binds << value(entries.front(), k);
+        } else {
+            names << QStringLiteral("column%1").arg(names.size() + 1);
+            selected << QStringLiteral("v.") + names.back();
+        }
+    }
+    const QString row =
+        QStringLiteral("(%1)").arg(QStringList(names.size(), QStringLiteral("?")).join(u','));
+    QStringList rows;
+    for (const HistoryEntry& e : entries) {
+        rows << row;
+        for (int k = 0; k < kColumns; ++k)
+            if (!shared[k])
+                binds << value(e, k);
+    }
+    // A table of values names its columns column1, column2... by itself,
     // except on SQL Server, which wants them named.
-    const QString names = dialect.kind() == DbKind::SqlServer
-                              ? QStringLiteral("(column1, column2, column3, column4, column5)")
+    const QString named = dialect.kind() == DbKind::SqlServer
+                              ? QStringLiteral("(%1)").arg(names.join(QStringLiteral(", ")))
                               : QString();
     connection_.execute(QStringLiteral("INSERT INTO MA_CUENTAS_HISTORIAL (FECHAHORA, USUARIO, "
                                        "PROGRAMA, PANTALLA, CUENTA, QUE, COLUMNA, ANTES, "
-                                       "DESPUES) SELECT %1, ?, ?, ?, v.column1, v.column2, "
-                                       "v.column3, v.column4, v.column5 FROM (VALUES %2) AS v%3")
+                                       "DESPUES) SELECT %1, ?, ?, ?, %2 FROM (VALUES %3) AS v%4")
                             .arg(serverNow.isEmpty() ? QStringLiteral("?") : serverNow,
-                                 rows.join(QStringLiteral(", ")), names),
+                                 selected.join(QStringLiteral(", ")),
+                                 rows.join(QStringLiteral(", ")), named),
                         binds);
 }
 
@@ -162,11 +202,19 @@ QVariantMap History::rowValues(const RecordSet& rs) {
 }
 
 QString History::rowText(const QVariantMap& row) {
-    QStringList parts;
-    for (auto it = row.constBegin(); it != row.constEnd(); ++it)
-        if (!IsStamp(it.key()))
-            parts << it.key() + u'=' + text(*it);
-    return parts.join(QStringLiteral("; "));
+    // Written straight into one text: a batch writes one for every new account.
+    QString out;
+    out.reserve(32 * row.size());
+    for (auto it = row.constBegin(); it != row.constEnd(); ++it) {
+        if (IsStamp(it.key()))
+            continue;
+        if (!out.isEmpty())
+            out += QLatin1String("; ");
+        out += it.key();
+        out += u'=';
+        out += text(*it);
+    }
+    return out;
 }
 
 QString History::text(const QVariant& value) {

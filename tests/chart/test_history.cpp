@@ -305,6 +305,26 @@ void TestHistory::batchRecorderAndReading() {
                                       "PANTALLA = 'masivo'"))
                  .toInt(),
              300);
+    // What every row of a statement shares is bound once: Null stays Null.
+    QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM MA_CUENTAS_HISTORIAL WHERE "
+                                      "PANTALLA = 'masivo' AND QUE = ? AND COLUMNA IS NULL AND "
+                                      "ANTES IS NULL AND DESPUES = ?"),
+                       {History::Created, History::rowText(before)})
+                 .toInt(),
+             300);
+    // Rows alike but for an empty text against a missing one keep them apart.
+    History(db, QStringLiteral("ANA"), QStringLiteral("kt410"), QStringLiteral("S"))
+        .record({{QStringLiteral("12"), History::Modified, QStringLiteral("C"), QString(), "x"},
+                 {QStringLiteral("12"), History::Modified, QStringLiteral("C"), QStringLiteral(""),
+                  "x"}});
+    QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM MA_CUENTAS_HISTORIAL WHERE "
+                                      "CUENTA = '12' AND ANTES IS NULL"))
+                 .toInt(),
+             1);
+    QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM MA_CUENTAS_HISTORIAL WHERE "
+                                      "CUENTA = '12' AND ANTES = '' AND DESPUES = 'x'"))
+                 .toInt(),
+             1);
 }
 
 // Ctrl+H on the chart screen shows the history of the account on display.
