@@ -60,10 +60,6 @@ public:
     void ActualizarDatos();
     void EliminarDetalleCash(const QString& code);
     bool ValidaCuentaSubD(const QString& queCuenta);
-    struct VistaRango {
-        QString rango, vista, tipoVista;
-        bool pideVencimiento = false;
-    };
     // The additional-data ranges as a save reads them (LeerRangos).
     struct RangoDatosAdic {
         QString desde, hasta, descripcion, vista;
