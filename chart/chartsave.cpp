@@ -5,6 +5,7 @@
 
 #include "accountreader.h"
 #include "accounttree.h"
+#include "accountwriter.h"
 #include "amount.h"
 #include "connection.h"
 #include "dataerror.h"
@@ -63,274 +64,211 @@ QVariant PeriodValue() {
     return ok ? QVariant(period) : QVariant(PeriodoActual);
 }
 
-} // namespace
-
-// The error handling of ActualizarDatos: every failing step sets HayError;
-// a refused delete drops the account instead, a wrong-typed value names its
-// box, a row changed by another operator is refused with its own message,
-// anything else is reported and the operator retries, goes on or leaves.
-struct ChartScreen::SaveSteps {
-    explicit SaveSteps(ChartScreen& s) : screen(s) {}
-
-    ChartScreen& screen;
-    FieldBox* box = nullptr; // the box being copied into the row
-    QString column;          // the column being set outside the box copy
-    QString account;         // the account a delete acts on
-    QVariantMap before;      // the row as stored, for its history
-    bool ended = false;
-
-    // Runs one step; false when ActualizarDatos is to end. A step that may
-    // not be skipped (the write of the row) ends the procedure on a go-on
-    // answer too: going on would reset the screen as if it had been written.
-    bool run(const std::function<void()>& step, bool skippable = true) {
-        if (ended)
-            return false;
-        for (;;) {
-            try {
-                step();
-                return !ended;
-            } catch (const std::exception& e) {
-                const auto* data = dynamic_cast<const DataError*>(&e);
-                const int answer = handle(e, data ? data->number() : 0);
-                if (answer == ReportAnswer::Retry)
-                    continue;
-                if (answer == ReportAnswer::GoOn && skippable)
-                    return true;
-                end();
-                return false;
-            }
-        }
-    }
-
-    // Ends the procedure and discards a row that was not written.
-    void end() {
-        ended = true;
-        if (screen.rs.isEditing())
-            screen.rs.cancelUpdate();
-    }
-
-    int handle(const std::exception& e, int number) {
-        screen.HayError = true;
-        ErrorReporter::instance().PrepareErrorHandling(false);
-        switch (number) {
-        case DataError::RowReferenced:
-            end();
-            screen.DarDeBajaEnLugarDeBorrar(account);
-            return ReportAnswer::Leave;
-        case DataError::WrongType:
-            end();
-            conversionMessage();
-            return ReportAnswer::Leave;
-        case DataError::ChangedByOther:
-            end();
-            // Confirming the code again reads the account anew.
-            screen.codigoAceptado_.clear();
-            MsgBox(QStringLiteral("La cuenta fue modificada por otro operador. Vuelva a "
-                                  "consultarla antes de grabar."),
-                   MsgIcon::Critical, MsgButtons::Ok, QStringLiteral("Aviso al operador..."));
-            return ReportAnswer::Leave;
-        default:
-            return ErrorReporter::instance().ReportError(e, QStringLiteral("ActualizarDatos"));
-        }
-    }
-
-    void conversionMessage() {
-        const QString where = box ? box->tag() + QStringLiteral("/") + box->dataField() : column;
-        MsgBox(ConversionMessage(where), MsgIcon::Critical, MsgButtons::Ok,
-               QStringLiteral("Error en conversion de datos"));
-        if (box)
-            box->setFocus();
-    }
-};
-
-void ChartScreen::ActualizarDatos() {
-    SaveSteps steps(*this);
-    if (EsNuevo) {
-        if (!steps.run([&] {
-                rs.addNew();
-                steps.column = QStringLiteral("fechahora_grabacion");
-                rs.setValue(steps.column, QDateTime::currentDateTime());
-            }))
-            return;
-    } else if (EsExistente) {
-        if (!steps.run([&] {
-                steps.before = History::rowValues(rs);
-                steps.column = QStringLiteral("fechahora_modificacion");
-                rs.setValue(steps.column, QDateTime::currentDateTime());
-            }))
-            return;
-    } else if (SoloBorrar) {
-        BorrarCuenta(steps);
-        return;
-    }
-    EscribirCuenta(steps);
+// The code box's text after a save: the parent level's code, ready for the
+// next account of the same group; a first- or second-level code leaves it
+// empty.
+QString ParentPrefix(const QString& code) {
+    const auto& end = Estructura.end;
+    const qsizetype n = code.length();
+    if (n == end[4])
+        return code.left(end[3]);
+    if (n == end[5])
+        return code.left(end[4]);
+    if (n == end[3])
+        return code.left(end[2]);
+    if (n == end[2])
+        return code.left(end[1]);
+    return {};
 }
 
-void ChartScreen::EscribirCuenta(SaveSteps& steps) {
+// The title a new account goes under: the code cut at the nearest level end
+// before its length ("" on the first level).
+QString ParentCode(const QString& code) {
+    int cut = 0;
+    for (const int e : Estructura.end)
+        if (e < code.length() && e > cut)
+            cut = e;
+    return code.left(cut);
+}
+
+// The words the screen says when a write ends without writing.
+const QString kNotSaved = QStringLiteral(
+    "La cuenta no se grabó: sus datos siguen en pantalla para grabarlos o cancelarlos.");
+const QString kNotDeleted = QStringLiteral("La cuenta no se eliminó: sigue en pantalla.");
+
+// The message of a value the account's column cannot take, naming the box
+// (or the column set outside the boxes), with the focus on that box.
+void ConversionFailure(FieldBox* box, const QString& column) {
+    const QString where = box ? box->tag() + QStringLiteral("/") + box->dataField() : column;
+    MsgBox(ConversionMessage(where), MsgIcon::Critical, MsgButtons::Ok,
+           QStringLiteral("Error en conversion de datos"));
+    if (box)
+        box->setFocus();
+}
+
+AccountWriter Writer() {
+    return AccountWriter(SessionInfo::instance().Connection(), ScreenHistory(kScreen));
+}
+
+} // namespace
+
+void ChartScreen::ActualizarDatos() {
+    if (EsNuevo || EsExistente)
+        EscribirCuenta();
+    else if (SoloBorrar)
+        BorrarCuenta();
+}
+
+// The save is one request to the account writer: the row as read and the
+// columns as the screen shows them. Until the writer says it committed,
+// nothing on screen changes; Reintentar runs the same request again.
+void ChartScreen::EscribirCuenta() {
     SystemParams& params = SystemParams::instance();
     ErrorReporter& er = ErrorReporter::instance();
     FieldTools& tools = FieldTools::instance();
-
-    // A refusal before the write leaves nothing of the row behind.
+    ErrorSteps reads(QStringLiteral("ActualizarDatos"));
     auto refuse = [&](const QString& text) {
         HayError = true;
         MsgBox(text, MsgIcon::Critical, MsgButtons::Ok, ApplicationTitle());
-        steps.end();
     };
 
+    AccountSave request;
+    if (EsExistente)
+        request.before = History::rowValues(rs);
+    // Every value is checked against its column before anything is written.
+    FieldBox* box = nullptr;
+    QString column;
+    auto set = [&](const QString& name, const QVariant& value) {
+        column = name;
+        request.after.insert(name.toUpper(), rs.converted(name, value));
+    };
     QString storedCode;
-    for (FieldBox* b : txtFields) {
-        if (!steps.run([&] {
-                steps.box = b;
-                const QString name = b->dataField();
-                QString value = er.NullToEmpty(b->text());
-                if (name.compare(QLatin1String("CODIGO"), Qt::CaseInsensitive) == 0) {
-                    value = WithoutSeparators(value);
-                    storedCode = value;
-                }
-                rs.setValue(name, value);
-            }))
-            return;
-    }
-    steps.box = nullptr;
-
     const bool titulo = OptTipoCuenta[1]->isChecked();
+    try {
+        for (FieldBox* b : txtFields) {
+            box = b;
+            QString value = er.NullToEmpty(b->text());
+            if (b->dataField().compare(QLatin1String("CODIGO"), Qt::CaseInsensitive) == 0) {
+                value = WithoutSeparators(value);
+                storedCode = value;
+            }
+            set(b->dataField(), value);
+        }
+        box = nullptr;
+        set(EsNuevo ? QStringLiteral("fechahora_grabacion")
+                    : QStringLiteral("fechahora_modificacion"),
+            QDateTime::currentDateTime());
+        set(QStringLiteral("TITULO"), Flag(titulo));
+    } catch (const DataError& e) {
+        HayError = true;
+        if (e.number() == DataError::WrongType || e.number() == DataError::ValueTooLong) {
+            ConversionFailure(box, column);
+            return;
+        }
+        throw;
+    }
+    request.code = storedCode;
+
     bool enRango = false; // an additional-data range holds the account
     // What the pass over the boxes read for this code already, if it did.
     std::optional<LecturaGrabacion> leido = std::exchange(lecturaGrabacion_, std::nullopt);
     if (leido && (titulo || leido->codigo != storedCode))
         leido.reset();
-    if (!steps.run([&] {
-            steps.column = QStringLiteral("TITULO");
-            rs.setValue(steps.column, Flag(titulo));
-        }))
-        return;
 
     if (titulo) {
         bool movements = false;
-        if (!steps.run([&] {
-                steps.column = QStringLiteral("AJUSTE");
-                rs.setValue(steps.column, Flag(false));
-                steps.column = QStringLiteral("INDICE");
-                rs.setValue(steps.column, 0);
-                movements = params.HasMovements(storedCode);
-            }))
+        if (!reads.run([&] { movements = params.HasMovements(storedCode); })) {
+            HayError = true;
             return;
+        }
         if (movements) {
             refuse(QStringLiteral(
                 "La cuenta no puede cambiarse a Título porque tiene movimientos registrados!!!"));
             return;
         }
+        set(QStringLiteral("AJUSTE"), Flag(false));
+        set(QStringLiteral("INDICE"), 0);
     } else {
         bool lower = false;
-        if (!steps.run(
-                [&] { lower = leido ? leido->nivelInferior : params.HasLowerLevels(storedCode); }))
+        if (!reads.run([&] {
+                lower = leido ? leido->nivelInferior : params.HasLowerLevels(storedCode);
+            })) {
+            HayError = true;
             return;
+        }
         if (lower) {
             refuse(QStringLiteral(
                 "No puede cambiar el tipo de cuenta porque existe un nivel inferior"));
             return;
         }
-        if (!steps.run([&] {
-                const bool ajustable = CHKAjustable->checkState() != Qt::Unchecked;
-                steps.column = QStringLiteral("AJUSTE");
-                rs.setValue(steps.column, Flag(ajustable));
-                // No entry selected (-1) counts as the second index, as the
-                // suite has always stored it.
-                steps.column = QStringLiteral("INDICE");
-                rs.setValue(steps.column, ajustable ? qAbs(CmbIndices->currentIndex()) + 1 : 0);
-            }))
-            return;
+        const bool ajustable = CHKAjustable->checkState() != Qt::Unchecked;
+        set(QStringLiteral("AJUSTE"), Flag(ajustable));
+        // No entry selected (-1) counts as the second index, as the suite
+        // has always stored it.
+        set(QStringLiteral("INDICE"), ajustable ? qAbs(CmbIndices->currentIndex()) + 1 : 0);
     }
-
-    if (!steps.run([&] {
-            steps.column = QStringLiteral("BLOQUEO");
-            rs.setValue(steps.column, Flag(ChkBloqueo->checkState() != Qt::Unchecked));
-        }))
+    set(QStringLiteral("BLOQUEO"), Flag(ChkBloqueo->checkState() != Qt::Unchecked));
+    int dv = 0;
+    if (!titulo && !reads.run([&] {
+            const int codeIndex = tools.FieldIndex(QStringLiteral("codigo"), txtFields);
+            const QString code =
+                codeIndex >= 0
+                    ? WithoutSeparators(er.NullToEmpty(txtFields[size_t(codeIndex)]->text()))
+                    : storedCode;
+            dv = params.CheckDigit(code);
+        })) {
+        HayError = true;
         return;
-    if (!steps.run([&] {
-            int dv = 0;
-            if (!titulo) {
-                const int codeIndex = tools.FieldIndex(QStringLiteral("codigo"), txtFields);
-                const QString code =
-                    codeIndex >= 0
-                        ? WithoutSeparators(er.NullToEmpty(txtFields[size_t(codeIndex)]->text()))
-                        : storedCode;
-                dv = params.CheckDigit(code);
-            }
-            steps.column = QStringLiteral("dv");
-            rs.setValue(steps.column, dv);
-        }))
-        return;
-    if (!steps.run([&] {
-            steps.column = QStringLiteral("Bienes");
-            rs.setValue(steps.column, Flag(ChkBdu->checkState() != Qt::Unchecked));
-            steps.column = QStringLiteral("LIBRO_IVA_COMPRAS");
-            rs.setValue(steps.column, Flag(optLibros[1]->isChecked()));
-            steps.column = QStringLiteral("LIBRO_IVA_VENTAS");
-            rs.setValue(steps.column, Flag(optLibros[2]->isChecked()));
-            steps.column = QStringLiteral("Dada_De_Baja");
-            rs.setValue(steps.column, Flag(false));
-        }))
-        return;
-    if (!steps.run([&] {
-            QString tipoVista;
-            bool pideVencimiento = false;
+    }
+    set(QStringLiteral("dv"), dv);
+    set(QStringLiteral("Bienes"), Flag(ChkBdu->checkState() != Qt::Unchecked));
+    set(QStringLiteral("LIBRO_IVA_COMPRAS"), Flag(optLibros[1]->isChecked()));
+    set(QStringLiteral("LIBRO_IVA_VENTAS"), Flag(optLibros[2]->isChecked()));
+    set(QStringLiteral("Dada_De_Baja"), Flag(false));
+    QString tipoVista;
+    bool pideVencimiento = false;
+    if (!reads.run([&] {
             ObtieneVistaRangoVto(storedCode.trimmed(), nullptr, nullptr, &tipoVista,
                                  &pideVencimiento, &enRango, leido ? &leido->rangos : nullptr);
-            // The empty text, never Null, when no range gives a view type.
-            steps.column = QStringLiteral("TipoVista");
-            rs.setValue(steps.column, tipoVista.isNull() ? QString(QLatin1String("")) : tipoVista);
-            steps.column = QStringLiteral("PideVencimiento");
-            rs.setValue(steps.column, Flag(pideVencimiento));
-        }))
+        })) {
+        HayError = true;
         return;
-    if (!steps.run(
-            [&] {
-                steps.column.clear();
-                if (EsNuevo || EsExistente) {
-                    // The history goes with the write or not at all.
-                    Transaction transaction(SessionInfo::instance().Connection());
-                    rs.update();
-                    ScreenHistory(kScreen).accountWritten(
-                        rs.value(QStringLiteral("CODIGO")).toString(), steps.before,
-                        History::rowValues(rs));
-                    transaction.commit();
-                } else if (rs.isEditing())
-                    rs.cancelUpdate();
-            },
-            false))
-        return;
+    }
+    // The empty text, never Null, when no range gives a view type.
+    set(QStringLiteral("TipoVista"), tipoVista.isNull() ? QString(QLatin1String("")) : tipoVista);
+    set(QStringLiteral("PideVencimiento"), Flag(pideVencimiento));
+    if (EsNuevo)
+        request.parent = ParentCode(storedCode);
 
-    const int codeIndex = tools.FieldIndex(QStringLiteral("CODIGO"), txtFields);
-    FieldBox* const codeBox = codeIndex >= 0 ? txtFields[size_t(codeIndex)] : nullptr;
-    if (!steps.run(
-            [&] { CuentaActual = WithoutSeparators(codeBox ? codeBox->text() : storedCode); }))
+    WriteSteps write(QStringLiteral("ActualizarDatos"), kNotSaved);
+    write.onError = [&](const DataError& e) {
+        if (e.number() == DataError::WrongType) {
+            ConversionFailure(nullptr, QString());
+            return true;
+        }
+        return false;
+    };
+    if (!write.run([&] { Writer().save(request); })) {
+        HayError = true;
+        // Confirming the code again reads the account anew.
+        if (write.failure() == DataError::ChangedByOther ||
+            write.failure() == DataError::DuplicateKey)
+            codigoAceptado_.clear();
         return;
-    if (!steps.run([&] {
-            LimpiarPantalla();
-            ModoEdicion(false);
-        }))
-        return;
-    if (!steps.run([&] {
-            // The parent level's code stays in the box, ready for the next
-            // account of the same group; a first- or second-level code leaves
-            // the box empty.
-            const auto& end = Estructura.end;
-            const qsizetype n = CuentaActual.length();
-            QString prefix;
-            if (n == end[4])
-                prefix = CuentaActual.left(end[3]);
-            else if (n == end[5])
-                prefix = CuentaActual.left(end[4]);
-            else if (n == end[3])
-                prefix = CuentaActual.left(end[2]);
-            else if (n == end[2])
-                prefix = CuentaActual.left(end[1]);
-            if (codeBox)
-                codeBox->setText(prefix);
-        }))
-        return;
+    }
+
+    // Written: the screen makes ready for the next account.
+    ErrorSteps steps(QStringLiteral("ActualizarDatos"));
+    CuentaActual = storedCode;
+    steps.run([&] {
+        LimpiarPantalla();
+        ModoEdicion(false);
+    });
+    steps.run([&] {
+        const int codeIndex = tools.FieldIndex(QStringLiteral("CODIGO"), txtFields);
+        if (codeIndex >= 0)
+            txtFields[size_t(codeIndex)]->setText(ParentPrefix(CuentaActual));
+    });
     steps.run([&] {
         // The ranges read for the row: the saved account's code is the one
         // the range was looked up for.
@@ -351,9 +289,10 @@ void ChartScreen::EscribirCuenta(SaveSteps& steps) {
 
 // Every step acts on one account: the row set's current row, the account
 // on display whose deletion the operator confirms.
-void ChartScreen::BorrarCuenta(SaveSteps& steps) {
+void ChartScreen::BorrarCuenta() {
     SystemParams& params = SystemParams::instance();
     SessionInfo& session = SessionInfo::instance();
+    ErrorSteps steps(QStringLiteral("ActualizarDatos"));
 
     // A code typed but never saved has no row to delete: say so plainly
     // rather than report the missing row as a failure.
@@ -363,9 +302,11 @@ void ChartScreen::BorrarCuenta(SaveSteps& steps) {
                MsgIcon::Information, MsgButtons::Ok, QStringLiteral("Aviso al operador..."));
         return;
     }
-    QString& code = steps.account;
-    if (!steps.run([&] { code = rs.value(QStringLiteral("CODIGO")).toString().trimmed(); }))
-        return;
+    AccountDelete request;
+    request.before = History::rowValues(rs);
+    request.code = History::text(request.before.value(QStringLiteral("CODIGO"))).trimmed();
+    request.period = PeriodValue();
+    const QString& code = request.code;
     // A code typed over the one on display and not confirmed names another
     // account than the row: nothing is deleted until the operator looks it up.
     if (WithoutSeparators(txtFields[0]->text()).compare(code, Qt::CaseInsensitive) != 0) {
@@ -377,8 +318,10 @@ void ChartScreen::BorrarCuenta(SaveSteps& steps) {
     }
 
     bool lower = false;
-    if (!steps.run([&] { lower = params.HasLowerLevels(code); }))
+    if (!steps.run([&] { lower = params.HasLowerLevels(code); })) {
+        HayError = true;
         return;
+    }
     if (lower) {
         HayError = true;
         MsgBox(QStringLiteral("No se puede eliminar esta cuenta porque posee un nivel inferior") +
@@ -388,8 +331,10 @@ void ChartScreen::BorrarCuenta(SaveSteps& steps) {
     }
 
     bool subledger = false;
-    if (!steps.run([&] { subledger = ValidaCuentaSubD(code); }))
+    if (!steps.run([&] { subledger = ValidaCuentaSubD(code); })) {
+        HayError = true;
         return;
+    }
     if (subledger) {
         MsgBox(QStringLiteral("La cuenta pertence a un rango de subdiarios"), MsgIcon::Critical,
                MsgButtons::Ok, QStringLiteral("Aviso al Operador"));
@@ -404,20 +349,22 @@ void ChartScreen::BorrarCuenta(SaveSteps& steps) {
                MsgButtons::YesNo, QStringLiteral("Atención!"), MsgAnswer::No) != MsgAnswer::Yes)
         return;
 
-    bool cashFlow = false;
     if (!steps.run([&] {
             Connection& db = session.Connection();
             const Dialect& d = db.dialect();
-            cashFlow = !db.scalar(d.selectFirst(1, QStringLiteral("1 FROM ") +
-                                                       d.name(QStringLiteral("MA_CASH-DETALLE")) +
-                                                       QStringLiteral(" WHERE ") +
-                                                       d.trim(QStringLiteral("CUENTA")) +
-                                                       QStringLiteral(" = ?")),
-                                  {code})
-                            .isNull();
-        }))
+            request.cashFlow =
+                !db.scalar(d.selectFirst(1, QStringLiteral("1 FROM ") +
+                                                d.name(QStringLiteral("MA_CASH-DETALLE")) +
+                                                QStringLiteral(" WHERE ") +
+                                                d.trim(QStringLiteral("CUENTA")) +
+                                                QStringLiteral(" = ?")),
+                           {code})
+                     .isNull();
+        })) {
+        HayError = true;
         return;
-    if (cashFlow &&
+    }
+    if (request.cashFlow &&
         MsgBox(QStringLiteral(
                    "La cuenta está asociada a un Cash-Flow se darán de baja sus movimientos") +
                    kCR + QStringLiteral("Acepta???"),
@@ -427,99 +374,47 @@ void ChartScreen::BorrarCuenta(SaveSteps& steps) {
 
     // The cash-flow detail goes with the account or not at all: an account
     // that is dropped instead keeps it.
-    if (!steps.run([&] {
-            Transaction transaction(session.Connection());
-            const History history = ScreenHistory(kScreen);
-            if (cashFlow) {
-                EliminarDetalleCash(code);
-                history.record({code, History::CashFlowRemoved, {}, {}, {}});
-            }
-            const QVariantMap before = History::rowValues(rs);
-            rs.deleteRow();
-            history.record({code, History::Deleted, {}, History::rowText(before), {}});
-            transaction.commit();
-        }))
+    AccountWriter::Removal removal = AccountWriter::Removal::Deleted;
+    WriteSteps write(QStringLiteral("ActualizarDatos"), kNotDeleted);
+    if (!write.run([&] { removal = Writer().remove(request); })) {
+        HayError = true;
+        if (write.failure() == DataError::ChangedByOther)
+            codigoAceptado_.clear();
         return;
-    steps.run([&] {
-        LimpiarPantalla();
-        Generar(NombreTabla);
-        if (TreeV)
-            params.FillAccountTree(*TreeV);
-    });
-}
-
-// The account is dropped when its journal lines allow it; then it leaves the
-// screen, as a deleted one does, so that no save on display can write the
-// drop back, and the operator is told that it was dropped, not deleted.
-void ChartScreen::DarDeBajaEnLugarDeBorrar(const QString& code) {
-    SessionInfo& session = SessionInfo::instance();
-    ErrorReporter& er = ErrorReporter::instance();
-    for (;;) {
-        try {
-            const Dialect& d = session.Connection().dialect();
-            const QString lines = QStringLiteral("* FROM MV_ASIENTOS WHERE ") +
-                                  d.trim(QStringLiteral("CUENTA")) + QStringLiteral(" = ? AND ") +
-                                  d.toInt(QStringLiteral("PERIODO")) +
-                                  QStringLiteral(" = ? AND (ES_SALDO_APERTURA = ");
-            const QVariantList binds{code, PeriodValue()};
-
-            RecordSet movements;
-            session.OpenRecordset(d.selectFirst(1, lines + QStringLiteral("0)")), movements,
-                                  RecordSet::Mode::ReadOnly, binds);
-            if (!movements.eof()) {
-                MsgBox(QStringLiteral(
-                           "La cuenta que intenta eliminar Tiene movimientos en este Ejercicio"),
-                       MsgIcon::Critical, MsgButtons::Ok, QStringLiteral("Aviso al operador!!!"));
-                return;
-            }
-
-            RecordSet opening;
-            session.OpenRecordset(d.selectFirst(1, lines + QStringLiteral("1)")), opening,
-                                  RecordSet::Mode::ReadOnly, binds);
-            // The stored amount is read as stored, not as an operator's text.
-            const std::optional<Decimal> importe =
-                opening.eof() ? std::nullopt
-                              : Decimal::fromStored(opening.value(QStringLiteral("Importe")));
-            if (importe && !importe->isZero()) {
-                MsgBox(
-                    QStringLiteral("La cuenta que intenta eliminar no tiene Saldo 0 de Apertura"),
-                    MsgIcon::Critical, MsgButtons::Ok, QStringLiteral("Aviso al operador!!!"));
-                return;
-            }
-
-            session.OpenRecordset(QStringLiteral("SELECT * FROM MA_CUENTAS WHERE ") +
-                                      d.trim(QStringLiteral("CODIGO")) + QStringLiteral(" = ?"),
-                                  rs, RecordSet::Mode::Updatable, {code});
-            rs.moveFirst();
-            const QVariantMap before = History::rowValues(rs);
-            Transaction transaction(session.Connection());
-            rs.setValue(QStringLiteral("Dada_De_Baja"), Flag(true));
-            rs.update();
-            ScreenHistory(kScreen).accountWritten(code, before, History::rowValues(rs));
-            transaction.commit();
-            break;
-        } catch (const std::exception& e) {
-            if (rs.isEditing())
-                rs.cancelUpdate();
-            if (er.ReportError(e, QStringLiteral("ActualizarDatos")) != ReportAnswer::Retry)
-                return;
-        }
     }
-    MsgBox(QStringLiteral("La cuenta tiene movimientos y no puede eliminarse: quedó dada de baja."),
-           MsgIcon::Information, MsgButtons::Ok, QStringLiteral("Aviso al operador..."));
-    ErrorSteps(QStringLiteral("ActualizarDatos")).run([this] {
-        LimpiarPantalla();
-        Generar(NombreTabla);
-    });
-}
-
-void ChartScreen::EliminarDetalleCash(const QString& code) {
-    SessionInfo& session = SessionInfo::instance();
-    const Dialect& d = session.Connection().dialect();
-    session.Execute(QStringLiteral("DELETE FROM ") + d.name(QStringLiteral("MA_CASH-DETALLE")) +
-                        QStringLiteral(" WHERE ") + d.trim(QStringLiteral("CUENTA")) +
-                        QStringLiteral(" = ?"),
-                    {code.trimmed()});
+    switch (removal) {
+    case AccountWriter::Removal::Deleted:
+        steps.run([&] {
+            LimpiarPantalla();
+            Generar(NombreTabla);
+            if (TreeV)
+                params.FillAccountTree(*TreeV);
+        });
+        return;
+    case AccountWriter::Removal::HasMovements:
+        HayError = true;
+        MsgBox(QStringLiteral("La cuenta que intenta eliminar Tiene movimientos en este Ejercicio"),
+               MsgIcon::Critical, MsgButtons::Ok, QStringLiteral("Aviso al operador!!!"));
+        return;
+    case AccountWriter::Removal::OpeningBalance:
+        HayError = true;
+        MsgBox(QStringLiteral("La cuenta que intenta eliminar no tiene Saldo 0 de Apertura"),
+               MsgIcon::Critical, MsgButtons::Ok, QStringLiteral("Aviso al operador!!!"));
+        return;
+    case AccountWriter::Removal::Dropped:
+        // The account leaves the screen, as a deleted one does, so that no
+        // save on display can write the drop back, and the operator is told
+        // that it was dropped, not deleted.
+        HayError = true;
+        MsgBox(QStringLiteral(
+                   "La cuenta tiene movimientos y no puede eliminarse: quedó dada de baja."),
+               MsgIcon::Information, MsgButtons::Ok, QStringLiteral("Aviso al operador..."));
+        steps.run([&] {
+            LimpiarPantalla();
+            Generar(NombreTabla);
+        });
+        return;
+    }
 }
 
 bool ChartScreen::ValidaCuentaSubD(const QString& queCuenta) {

@@ -58,7 +58,6 @@ public:
 
     // ---- save and delete (chartsave.cpp) ----
     void ActualizarDatos();
-    void EliminarDetalleCash(const QString& code);
     bool ValidaCuentaSubD(const QString& queCuenta);
     // The additional-data ranges as a save reads them (LeerRangos).
     struct RangoDatosAdic {
@@ -239,9 +238,7 @@ private:
     // set, except during a save of an account on display. otherAccount is set
     // when that save meets another existing account (the row set is kept).
     bool LookUpCode(const QString& code, bool& otherAccount);
-    // Save helpers (chartsave.cpp).
-    struct SaveSteps;
-    void EscribirCuenta(SaveSteps& steps);
-    void BorrarCuenta(SaveSteps& steps);
-    void DarDeBajaEnLugarDeBorrar(const QString& code);
+    // Save helpers (chartsave.cpp): each hands one request to the writer.
+    void EscribirCuenta();
+    void BorrarCuenta();
 };

@@ -124,9 +124,18 @@ void CostCentreScreen::Actualizar_Datos() {
                        MsgIcon::Critical, MsgButtons::Ok, QStringLiteral("Aviso al Operador"));
                 return;
             }
-            if (ErrorReporter::instance().ReportError(e, QStringLiteral("Actualizar_Datos")) !=
-                ReportAnswer::Retry)
+            if (numero == DataError::DatabaseBusy) {
+                MsgBox(data->description() + QStringLiteral(": no se grabó nada."),
+                       MsgIcon::Exclamation, MsgButtons::Ok, QStringLiteral("Aviso al Operador"));
                 return;
+            }
+            if (ErrorReporter::instance().ReportError(e, QStringLiteral("Actualizar_Datos")) !=
+                ReportAnswer::Retry) {
+                MsgBox(QStringLiteral("La distribución no se grabó: sigue en pantalla para "
+                                      "grabarla o cancelarla."),
+                       MsgIcon::Exclamation, MsgButtons::Ok, QStringLiteral("Aviso al Operador"));
+                return;
+            }
         }
     }
 }

@@ -356,8 +356,24 @@ void Connection::forgetSchema() {
     catalogue_.clear();
 }
 
+namespace {
+Connection::FaultHook& faultHook() {
+    static Connection::FaultHook hook;
+    return hook;
+}
+std::optional<DataError> injectedFault(const QString& step) {
+    return faultHook() ? faultHook()(step) : std::nullopt;
+}
+} // namespace
+
+void Connection::setFaultHook(FaultHook hook) {
+    faultHook() = std::move(hook);
+}
+
 Connection::Ran Connection::run(const QString& sql, const QVariantList& binds) {
     ready();
+    if (const std::optional<DataError> fault = injectedFault(sql))
+        fail(*fault);
     if (binds.isEmpty()) {
         // Unprepared, so that statements PostgreSQL cannot prepare also run.
         auto query = std::make_shared<QSqlQuery>(database());
@@ -476,6 +492,10 @@ void Connection::commit() {
                                 QStringLiteral("Se perdió la conexión: no se grabó nada."))
                     : doomed;
     }
+    if (const std::optional<DataError> fault = injectedFault(QStringLiteral("COMMIT"))) {
+        db.rollback();
+        throw *fault;
+    }
     if (!db.commit()) {
         const DataError error = lostOr(toDataError(db.lastError()));
         if (error.number() == DataError::ConnectionLost)
@@ -484,6 +504,8 @@ void Connection::commit() {
             db.rollback();
         throw error;
     }
+    if (const std::optional<DataError> fault = injectedFault(QStringLiteral("COMMITTED")))
+        throw *fault;
 }
 
 void Connection::rollback() {

@@ -11,6 +11,7 @@
 #include <QVariantList>
 #include <functional>
 #include <memory>
+#include <optional>
 
 // What the suite's command line names: which database, and who.
 // server selects the kind:
@@ -86,6 +87,14 @@ public:
 
     // For the data layer (RecordSet) only: screens never touch QtSql.
     QSqlDatabase database() const;
+
+    // For tests only: asked with each statement's text before it runs, with
+    // "COMMIT" before a commit and "COMMITTED" after one made; a failure it
+    // answers is raised as the database's own would be (a statement's rolls
+    // the transaction back, so does "COMMIT"'s; "COMMITTED"'s leaves the
+    // commit made, as a connection lost during COMMIT may).
+    using FaultHook = std::function<std::optional<DataError>(const QString& step)>;
+    static void setFaultHook(FaultHook hook);
 
 private:
     friend class RecordSet;

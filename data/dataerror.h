@@ -13,6 +13,7 @@ public:
         ItemNotFound = 3265,   // no field of that name in the row set
         ChangedByOther = 3197, // the row was changed or removed by another operator since read
         RowReferenced = 3200,  // other rows refer to this one (foreign key)
+        DuplicateKey = 3022,   // a row with that key exists already
         WrongType = 3421,      // a value of the wrong type for its column
         ValueTooLong = 3163,   // a text longer than its column's defined size
         NotUpdatable = 3251,   // writing through a read-only row set

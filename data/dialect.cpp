@@ -15,6 +15,13 @@ bool IsPlainName(QStringView identifier) {
 
 namespace {
 
+QString NamedColumns(const Dialect& d, const QStringList& columns) {
+    QStringList named;
+    for (const QString& c : columns)
+        named << d.name(c);
+    return named.join(QStringLiteral(", "));
+}
+
 // SQLite and PostgreSQL share the standard spellings.
 class StandardDialect : public Dialect {
 public:
@@ -56,6 +63,16 @@ public:
     QString codeOrderDescending(const QString& expr) const override {
         return expr + QStringLiteral(" DESC");
     }
+    std::vector<Bound> lockAndRead(const QString& table, const QString& keyColumn,
+                                   const QString& key, const QStringList& columns,
+                                   int waitMs) const override {
+        std::vector<Bound> statements = lockRow(table, keyColumn, key, waitMs);
+        statements.push_back(
+            {QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                 .arg(NamedColumns(*this, columns), name(table), trim(name(keyColumn))),
+             {key}});
+        return statements;
+    }
 };
 
 // Codes compare byte by byte in the "C" collation whatever the database's
@@ -82,6 +99,20 @@ public:
     }
     QString codeOrderDescending(const QString& expr) const override {
         return QStringLiteral("%1 COLLATE \"C\" DESC").arg(expr);
+    }
+    // One round trip: the bound is set (in the joined one-row subquery) before
+    // the row is locked, which happens once the join has produced it.
+    std::vector<Bound> lockAndRead(const QString& table, const QString& keyColumn,
+                                   const QString& key, const QStringList& columns,
+                                   int waitMs) const override {
+        QStringList qualified;
+        for (const QString& c : columns)
+            qualified << QStringLiteral("t.") + name(c);
+        return {{QStringLiteral("SELECT %1 FROM (SELECT set_config('lock_timeout', ?, true)) w, "
+                                "%2 t WHERE %3 = ? FOR NO KEY UPDATE OF t")
+                     .arg(qualified.join(QStringLiteral(", ")), name(table),
+                          trim(QStringLiteral("t.") + name(keyColumn))),
+                 {QStringLiteral("%1ms").arg(waitMs), key}}};
     }
     QString forUpdate() const override { return QStringLiteral(" FOR UPDATE"); }
     QString serverNowAtClientOffset() const override {
@@ -112,10 +143,20 @@ public:
         inner.replace(u']', QStringLiteral("]]"));
         return u'[' + inner + u']';
     }
+    // The bound is the session's: every transaction that locks sets it anew.
     std::vector<Bound> lockRow(const QString& table, const QString& keyColumn, const QString& key,
-                               int) const override {
-        return {{QStringLiteral("SELECT 1 FROM %1 WITH (UPDLOCK, ROWLOCK) WHERE %2 = ?")
+                               int waitMs) const override {
+        return {{QStringLiteral("SET LOCK_TIMEOUT %1").arg(qMax(0, waitMs)), {}},
+                {QStringLiteral("SELECT 1 FROM %1 WITH (UPDLOCK, ROWLOCK) WHERE %2 = ?")
                      .arg(name(table), trim(name(keyColumn))),
+                 {key}}};
+    }
+    std::vector<Bound> lockAndRead(const QString& table, const QString& keyColumn,
+                                   const QString& key, const QStringList& columns,
+                                   int waitMs) const override {
+        return {{QStringLiteral("SET LOCK_TIMEOUT %1").arg(qMax(0, waitMs)), {}},
+                {QStringLiteral("SELECT %1 FROM %2 WITH (UPDLOCK, ROWLOCK) WHERE %3 = ?")
+                     .arg(NamedColumns(*this, columns), name(table), trim(name(keyColumn))),
                  {key}}};
     }
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 #include <vector>
 
@@ -68,6 +69,13 @@ public:
     // fails as DatabaseBusy. table and keyColumn are the program's own names.
     virtual std::vector<Bound> lockRow(const QString& table, const QString& keyColumn,
                                        const QString& key, int waitMs) const = 0;
+
+    // The same hold, and then the row's columns read: the last statement
+    // returns the row (no row: there is none). Waits are bounded as lockRow's.
+    // columns are the program's own names.
+    virtual std::vector<Bound> lockAndRead(const QString& table, const QString& keyColumn,
+                                           const QString& key, const QStringList& columns,
+                                           int waitMs) const = 0;
 
     // What a SELECT ends with to hold the rows it reads until the transaction
     // ends (empty where the kind has no such clause).

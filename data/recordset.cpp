@@ -541,6 +541,11 @@ void RecordSet::addNew() {
     d->changed = QList<bool>(d->columns.size(), false);
 }
 
+QVariant RecordSet::converted(const QString& name, const QVariant& value) const {
+    const int i = d->indexOf(name);
+    return toColumnValue(d->columns[i], value, d->kind());
+}
+
 void RecordSet::setValue(const QString& name, const QVariant& value) {
     d->requireUpdatable();
     const int i = d->indexOf(name);

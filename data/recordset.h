@@ -71,6 +71,11 @@ public:
                            const std::function<void(const QList<FieldInfo>&)>& fields,
                            const std::function<void(const QVariantList&)>& row);
 
+    // The value as the column would take it, without editing anything: the
+    // checks of setValue (3421, 3163, blank text Null), for callers that hand
+    // the values to a writer of their own. 3265 for an unknown name.
+    QVariant converted(const QString& name, const QVariant& value) const;
+
     // Editing (updatable sets only; 3251 on a read-only one). Assigning a value
     // of the wrong type for the column raises 3421 at once, a text longer than
     // the column's size 3163; blank text given to a column that is not text is

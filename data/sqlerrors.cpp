@@ -112,6 +112,16 @@ DataError toDataError(const QSqlError& error, const QString& sqlState) {
     if (foreignKey)
         return DataError(DataError::RowReferenced, text);
 
+    const bool duplicate =
+        native == QLatin1String("2067") || native == QLatin1String("1555") || // SQLite unique, key
+        state == QLatin1String("23505") || native == QLatin1String("2627") ||
+        native == QLatin1String("2601") || // SQL Server
+        text.contains(QLatin1String("UNIQUE constraint failed"), Qt::CaseInsensitive) ||
+        text.contains(QLatin1String("duplicate key value"), Qt::CaseInsensitive) ||
+        (sqlState.isEmpty() && text.contains(QLatin1String("23505")));
+    if (duplicate)
+        return DataError(DataError::DuplicateKey, text);
+
     if (isTypeState(state) || native == QLatin1String("245") || native == QLatin1String("8114") ||
         native == QLatin1String("241"))
         return DataError(DataError::WrongType, text);

@@ -11,6 +11,7 @@
 #include "sessioninfo.h"
 
 #include <QLabel>
+#include <utility>
 
 void ExtraDataScreen::ActBar1_Click(const QString& word) {
     const QString command = word.trimmed().toUpper();
@@ -81,7 +82,7 @@ void ExtraDataScreen::Borrar() {
                MsgAnswer::No) != MsgAnswer::Yes)
         return;
     const bool nuevo = EsNuevo, existente = EsExistente;
-    rs = std::move(deCuenta);
+    RecordSet mostrada = std::exchange(rs, std::move(deCuenta));
     EsNuevo = false;
     SoloBorrar = true;
     EsExistente = false;
@@ -90,6 +91,7 @@ void ExtraDataScreen::Borrar() {
     if (HayError) {
         // Nothing was deleted: the screen stays as it was, and a later
         // save saves.
+        rs = std::move(mostrada);
         EsNuevo = nuevo;
         SoloBorrar = false;
         EsExistente = existente;

@@ -66,7 +66,7 @@ void ExtraDataScreen::AsignarPersonalizados(Grid* grid, RecordSet& Lrcs) {
     }
 }
 
-bool ExtraDataScreen::GrabarPersonalizados(Grid* grid, RecordSet& Lrcs) {
+bool ExtraDataScreen::GrabarPersonalizados(Grid* grid, QVariantMap& valores) {
     // A value still in the editor (the save key pressed while typing) is the
     // operator's latest word on that cell.
     if (grid->editorVisible())
@@ -83,8 +83,10 @@ bool ExtraDataScreen::GrabarPersonalizados(Grid* grid, RecordSet& Lrcs) {
         const bool numerico = fila < int(FilasNumericas.size()) && FilasNumericas[size_t(fila)];
         if (!steps.run([&] {
                 const QString columna = grid->text(fila, 0);
-                Lrcs.setValue(columna, numerico ? ExtraDataRules::NumeroDeGrilla(texto, columna)
-                                                : QVariant(texto));
+                valores.insert(
+                    columna.toUpper(),
+                    rs.converted(columna, numerico ? ExtraDataRules::NumeroDeGrilla(texto, columna)
+                                                   : QVariant(texto)));
             }))
             return false;
     }

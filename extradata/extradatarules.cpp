@@ -68,21 +68,6 @@ QString Rangos_Adicionales(QVariantList& binds) {
     return condition;
 }
 
-void Preparar(RecordSet& rs, Accion accion, const QDateTime& now) {
-    switch (accion) {
-    case Accion::Insertar:
-        rs.addNew();
-        rs.setValue(QStringLiteral("fechahora_grabacion"), now);
-        break;
-    case Accion::Actualizar:
-        rs.setValue(QStringLiteral("fechahora_modificacion"), now);
-        break;
-    case Accion::Borrar:
-        rs.deleteRow();
-        break;
-    }
-}
-
 bool EsCodigoComercial(const QString& dataField) {
     return Is(dataField, "IDCATEGORIA") || Is(dataField, "IDCOND_Cpra_Vta") ||
            Is(dataField, "DOCUMENTO_TIPO");

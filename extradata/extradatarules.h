@@ -32,14 +32,6 @@ bool VistaMuestra(const QString& fieldList, const QString& label);
 // " OR ". "" when there is no range.
 QString Rangos_Adicionales(QVariantList& binds);
 
-// What a save does with the row set before the boxes are written.
-enum class Accion { Insertar, Actualizar, Borrar };
-
-// Insert: appends a row and stamps fechahora_grabacion. Update: stamps
-// fechahora_modificacion of the current row. Delete: deletes the current row
-// only. now is the local date and time of the save.
-void Preparar(RecordSet& rs, Accion accion, const QDateTime& now);
-
 // A field box as a save sees it.
 struct Caja {
     QString dataField;

@@ -3,6 +3,7 @@
 #include "recordset.h"
 
 #include <QString>
+#include <QVariantMap>
 #include <QWidget>
 #include <array>
 #include <vector>
@@ -53,7 +54,7 @@ public:
     // ---- custom fields (extradatagrid.cpp) ----
     void AsignarPersonalizados(Grid* grid, RecordSet& Lrcs);
     // false when the operator chose to leave after a value was refused.
-    bool GrabarPersonalizados(Grid* grid, RecordSet& Lrcs);
+    bool GrabarPersonalizados(Grid* grid, QVariantMap& valores);
     void MsflexGridEdt(Grid* grid, FieldBox* Edt, int KeyAscii);
     void EditKeyCode(Grid* grid, FieldBox* Edt, int KeyCode, int Shift);
 

@@ -3,6 +3,7 @@
 #include "dataerror.h"
 #include "errorreporter.h"
 #include "historyview.h"
+#include "manualwriter.h"
 #include "sessioninfo.h"
 
 bool ManualCuenta::Abrir(const QString& tabla, const QString& codigo) {
@@ -16,7 +17,7 @@ bool ManualCuenta::Abrir(const QString& tabla, const QString& codigo) {
     const QString sql =
         QStringLiteral("SELECT * FROM %1 WHERE %2 = ?")
             .arg(dialect.name(CheckedName(tabla)), dialect.trim(QStringLiteral("CODIGO")));
-    session.OpenRecordset(sql, rs_, RecordSet::Mode::Updatable, {codigo_});
+    session.OpenRecordset(sql, rs_, RecordSet::Mode::ReadOnly, {codigo_});
     abierto_ = true;
     Leidos();
     return TieneFila();
@@ -34,8 +35,10 @@ bool ManualCuenta::Buscar(const QString& codigo) {
 }
 
 void ManualCuenta::Leidos() {
-    leidos_[0] = Debe();
-    leidos_[1] = Haber();
+    crudos_[0] = TieneFila() ? rs_.value(QStringLiteral("Manual")) : QVariant();
+    crudos_[1] = TieneFila() ? rs_.value(QStringLiteral("Manual_Haber")) : QVariant();
+    leidos_[0] = Texto("Manual");
+    leidos_[1] = Texto("Manual_Haber");
 }
 
 void ManualCuenta::Cerrar() {
@@ -59,11 +62,11 @@ QString ManualCuenta::Descripcion() const {
 }
 
 QString ManualCuenta::Debe() const {
-    return Texto("Manual");
+    return TieneFila() ? leidos_[0] : QString();
 }
 
 QString ManualCuenta::Haber() const {
-    return Texto("Manual_Haber");
+    return TieneFila() ? leidos_[1] : QString();
 }
 
 QString ManualCuenta::EnPantalla(const QString& guardado) {
@@ -88,35 +91,23 @@ void ManualCuenta::Grabar(const QString& debe, const QString& haber) {
     const bool escribeDebe = Difiere(true, debe), escribeHaber = Difiere(false, haber);
     if (!escribeDebe && !escribeHaber)
         return;
+    const QString columnas[2] = {QStringLiteral("MANUAL"), QStringLiteral("MANUAL_HABER")};
+    const QVariantMap antes{{columnas[0], crudos_[0]}, {columnas[1], crudos_[1]}};
+    QVariantMap despues;
+    if (escribeDebe)
+        despues.insert(columnas[0], AGuardar(debe));
+    if (escribeHaber)
+        despues.insert(columnas[1], AGuardar(haber));
+    QVariantMap guardado;
     try {
-        // The row as an earlier write brought it back may already hold
-        // another operator's text where this one would go.
-        if ((escribeDebe && Debe() != leidos_[0]) || (escribeHaber && Haber() != leidos_[1]))
-            throw DataError(DataError::ChangedByOther,
-                            QStringLiteral("El manual de la cuenta %1 fue modificado por otro "
-                                           "operador")
-                                .arg(codigo_));
-        // Each column alone: the row set checks only the columns it writes
-        // against what was read.
-        auto& db = SessionInfo::instance().Connection();
-        Transaction transaccion(db);
-        const History historial = ScreenHistory(QStringLiteral("ManualScreen"));
-        if (escribeDebe)
-            rs_.setValue(QStringLiteral("Manual"), AGuardar(debe));
-        if (escribeHaber)
-            rs_.setValue(QStringLiteral("Manual_haber"), AGuardar(haber));
-        rs_.update();
-        if (escribeDebe)
-            historial.record({codigo_, History::ManualChanged, QStringLiteral("MANUAL"), leidos_[0],
-                              AGuardar(debe)});
-        if (escribeHaber)
-            historial.record({codigo_, History::ManualChanged, QStringLiteral("MANUAL_HABER"),
-                              leidos_[1], AGuardar(haber)});
-        transaccion.commit();
-        Leidos();
+        ManualWriter(SessionInfo::instance().Connection(),
+                     ScreenHistory(QStringLiteral("ManualScreen")))
+            .save(codigo_, antes, despues, &guardado);
     } catch (const DataError& e) {
-        rs_.cancelUpdate();
         if (e.number() == DataError::ChangedByOther) {
+            // The stored texts are read again, so that the caller can show
+            // them and a later write goes over them only when asked (or
+            // finds no row, when the account was removed).
             const QString tabla = tabla_, codigo = codigo_;
             try {
                 Abrir(tabla, codigo);
@@ -125,5 +116,11 @@ void ManualCuenta::Grabar(const QString& debe, const QString& haber) {
             }
         }
         throw;
+    }
+    // Committed: what is stored now is what the next write is compared with.
+    const ErrorReporter& er = ErrorReporter::instance();
+    for (int i = 0; i < 2; ++i) {
+        crudos_[i] = guardado.value(columnas[i]);
+        leidos_[i] = er.NullToEmpty(crudos_[i]);
     }
 }

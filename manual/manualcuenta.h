@@ -51,6 +51,7 @@ private:
     // The row's texts become those the next write is compared with.
     void Leidos();
     QString leidos_[2];
+    QVariant crudos_[2]; // the same as stored (Null kept apart from the empty text)
     RecordSet rs_;
     QString tabla_;
     QString codigo_;

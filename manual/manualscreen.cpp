@@ -352,9 +352,18 @@ bool ManualScreen::Grabar() {
                 ResolverCambioDeOtro(codigo, cambios);
                 continue;
             }
-            if (ErrorReporter::instance().ReportError(e, QStringLiteral("txtFields_LostFocus")) !=
-                ReportAnswer::Retry)
+            if (data && data->number() == DataError::DatabaseBusy) {
+                MsgBox(data->description(), MsgIcon::Exclamation, MsgButtons::Ok,
+                       QStringLiteral("Aviso al operador..."));
                 return false;
+            }
+            if (ErrorReporter::instance().ReportError(e, QStringLiteral("txtFields_LostFocus")) !=
+                ReportAnswer::Retry) {
+                MsgBox(QStringLiteral("El manual no se grabó: el texto sigue en pantalla."),
+                       MsgIcon::Exclamation, MsgButtons::Ok,
+                       QStringLiteral("Aviso al operador..."));
+                return false;
+            }
         }
     }
 }

@@ -170,6 +170,46 @@ bool ErrorSteps::run(const std::function<void()>& step) {
     }
 }
 
+WriteSteps::WriteSteps(QString procedure, QString notWritten)
+    : procedure_(std::move(procedure)), notWritten_(std::move(notWritten)) {}
+
+bool WriteSteps::run(const std::function<void()>& write) {
+    failure_ = 0;
+    for (;;) {
+        try {
+            write();
+            return true;
+        } catch (const std::exception& error) {
+            failure_ = ErrorNumber(error);
+            const auto* data = dynamic_cast<const DataError*>(&error);
+            if (data && onError && onError(*data))
+                return false;
+            switch (failure_) {
+            case DataError::ChangedByOther:
+                MsgBox(data->description(), MsgIcon::Critical, MsgButtons::Ok,
+                       QStringLiteral("Aviso al operador..."));
+                return false;
+            case DataError::DuplicateKey:
+                MsgBox(data->description(), MsgIcon::Information, MsgButtons::Ok,
+                       QStringLiteral("Aviso al operador..."));
+                return false;
+            case DataError::DatabaseBusy:
+                MsgBox(data->description(), MsgIcon::Exclamation, MsgButtons::Ok,
+                       QStringLiteral("Aviso al operador..."));
+                return false;
+            default:
+                break;
+            }
+            ErrorReporter::instance().PrepareErrorHandling(false);
+            if (ErrorReporter::instance().ReportError(error, procedure_) == ReportAnswer::Retry)
+                continue;
+            MsgBox(notWritten_, MsgIcon::Exclamation, MsgButtons::Ok,
+                   QStringLiteral("Aviso al operador..."));
+            return false;
+        }
+    }
+}
+
 QString ConversionMessage(const QString& where) {
     const QString crlf = QStringLiteral("\r\n");
     return QStringLiteral("Verifique las siguientes opciones: ") + crlf + crlf +

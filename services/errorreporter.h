@@ -90,3 +90,23 @@ private:
     QString procedure_;
     int lastError_ = 0;
 };
+
+// Runs a writer's request as the operator's save or delete: a failure is
+// reported under the procedure's name, and Reintentar runs the same request
+// again; Continuar and Salir end it with notWritten said to the operator
+// (the entry stays on screen). A refusal whose description is the operator's
+// sentence (another operator changed, deleted, created or holds the record)
+// is shown as it is. onError may take a failure first (true: it told the
+// operator itself). run() answers true only when the write committed.
+class WriteSteps {
+public:
+    WriteSteps(QString procedure, QString notWritten);
+    std::function<bool(const DataError&)> onError;
+    bool run(const std::function<void()>& write);
+    // The DataError number of the failure that ended the last run (0: none).
+    int failure() const { return failure_; }
+
+private:
+    QString procedure_, notWritten_;
+    int failure_ = 0;
+};

@@ -267,9 +267,9 @@ void TestConnection::nestedTransactionsJoin() {
     c.begin();
     c.execute(QStringLiteral("INSERT INTO parent (code) VALUES (?)"), {QStringLiteral("C")});
     c.begin();
-    KT_EXPECT_ERROR(DataError::DatabaseFailure,
-                    c.execute(QStringLiteral("INSERT INTO parent (code) VALUES (?)"),
-                              {QStringLiteral("A")})); // duplicate key
+    KT_EXPECT_ERROR(
+        DataError::DuplicateKey,
+        c.execute(QStringLiteral("INSERT INTO parent (code) VALUES (?)"), {QStringLiteral("A")}));
     KT_EXPECT_ERROR(DataError::DatabaseFailure, c.commit());
     KT_EXPECT_ERROR(DataError::DatabaseFailure, c.commit());
     QCOMPARE(other.scalar(count).toInt(), 1);
@@ -511,7 +511,10 @@ void TestConnection::commonFailuresAreNamed_data() {
                                   << "no such table: x" << 3146;
     QTest::newRow("pg unique key") << "23505"
                                    << ""
-                                   << "duplicate key" << 3146;
+                                   << "duplicate key" << 3022;
+    QTest::newRow("sqlite unique key") << "2067"
+                                       << ""
+                                       << "UNIQUE constraint failed: t.code" << 3022;
 }
 
 void TestConnection::commonFailuresAreNamed() {
@@ -686,7 +689,7 @@ void TestConnection::keptStatementsRunAgainCorrectly() {
         QCOMPARE(pairs, (QStringList{"AB", "AC", "BC"}));
     }
 
-    KT_EXPECT_ERROR(DataError::DatabaseFailure,
+    KT_EXPECT_ERROR(DataError::DuplicateKey,
                     c.execute(insert, {QStringLiteral("A"), QStringLiteral("again")}));
     c.execute(insert, {QStringLiteral("D"), QStringLiteral("ND")});
     QCOMPARE(c.scalar(byCode, {QStringLiteral("D")}).toString(), QStringLiteral("ND"));

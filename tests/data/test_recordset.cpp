@@ -226,7 +226,7 @@ void TestRecordSet::addNewReadsBackDefaults() {
     // A duplicate key is refused by the database and nothing is added.
     rs.addNew();
     rs.setValue(QStringLiteral("code"), QStringLiteral("P1"));
-    KT_EXPECT_ERROR(DataError::DatabaseFailure, rs.update());
+    KT_EXPECT_ERROR(DataError::DuplicateKey, rs.update());
     QCOMPARE(rs.recordCount(), 1);
 }
 

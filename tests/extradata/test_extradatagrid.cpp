@@ -68,8 +68,9 @@ void TestExtraDataGrid::noCustomColumnShowsTheHeadingOnly() {
     QCOMPARE(s.MSFlexGrid1->fixedRows(), 0);
     QCOMPARE(s.MSFlexGrid1->text(0, 0), QStringLiteral("Campo"));
     QCOMPARE(s.MSFlexGrid1->text(0, 1), QStringLiteral("Valor"));
-    QVERIFY(s.GrabarPersonalizados(s.MSFlexGrid1, plain));
-    QVERIFY(!plain.isEditing());
+    QVariantMap written;
+    QVERIFY(s.GrabarPersonalizados(s.MSFlexGrid1, written));
+    QVERIFY(written.isEmpty());
 }
 
 void TestExtraDataGrid::nullValuesShowEmpty() {

@@ -212,8 +212,10 @@ void TestExtraDataSave::deleteWithoutDataDeletesNothing() {
     QVERIFY(s.EsNuevo);
 }
 
-// Another operator changed the row since it was shown: the save is refused,
-// the row keeps the other operator's values and the screen what was typed.
+// Another operator changed the row since it was shown: a box only the other
+// changed keeps the other's value and the save goes through; a box both
+// changed refuses the save, the row keeps the other operator's values and the
+// screen what was typed.
 void TestExtraDataSave::rowChangedByAnotherOperatorIsRefused_data() {
     ExtraDataFixture::kindRows();
 }
@@ -229,14 +231,23 @@ void TestExtraDataSave::rowChangedByAnotherOperatorIsRefused() {
                    {QDateTime::currentDateTime().addSecs(-60), code});
     Type(Box(s, 2), QStringLiteral("Nueva calle"));
     Save(s);
+    QCOMPARE(f.messageTexts(), QStringList());
+    QVERIFY(!f.screen());
+    QCOMPARE(Text(f.column(code, "CONTACTO")), QStringLiteral("Otro operador"));
+    QCOMPARE(Text(f.column(code, "CALLE")), QStringLiteral("Nueva calle"));
 
+    ExtraDataScreen& again = f.open(code);
+    f.db().execute(QStringLiteral("UPDATE MA_CUENTASADIC SET CALLE = 'Calle del otro' WHERE "
+                                  "CODIGO = ?"),
+                   {code});
+    Type(Box(again, 2), QStringLiteral("Mi calle"));
+    Save(again);
     const QStringList texts = f.messageTexts();
     QCOMPARE(texts.size(), 1);
-    QVERIFY(texts[0].contains(QStringLiteral("otro operador")));
-    QCOMPARE(f.screen(), &s);
-    QCOMPARE(Box(s, 2)->text(), QStringLiteral("Nueva calle"));
-    QCOMPARE(Text(f.column(code, "CONTACTO")), QStringLiteral("Otro operador"));
-    QCOMPARE(Text(f.column(code, "CALLE")), QStringLiteral("Av. Colón"));
+    QVERIFY(texts[0].contains(QStringLiteral("otro operador"), Qt::CaseInsensitive));
+    QCOMPARE(f.screen(), &again);
+    QCOMPARE(Box(again, 2)->text(), QStringLiteral("Mi calle"));
+    QCOMPARE(Text(f.column(code, "CALLE")), QStringLiteral("Calle del otro"));
 }
 
 // A stored amount is shown in the operator's form and, left alone, kept

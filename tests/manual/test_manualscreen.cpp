@@ -322,10 +322,13 @@ void TestManualScreen::databaseFailureReported() {
     TypeInto(s.txtFields[0], QStringLiteral("Mi texto"));
     f.dialogs().answerError(ReportAnswer::Leave);
     QTest::keyClick(s.txtFields[0], Qt::Key_Tab);
-    QCOMPARE(f.dialogs().calls.size(), 1);
+    // Reported, then the operator is told that nothing was saved.
+    QCOMPARE(f.dialogs().calls.size(), 2);
     QCOMPARE(f.dialogs().calls[0].kind, QStringLiteral("error"));
     QCOMPARE(f.dialogs().calls[0].procedure, QStringLiteral("txtFields_LostFocus"));
     QVERIFY(f.dialogs().calls[0].message.text.contains(QStringLiteral("cuenta bloqueada")));
+    QCOMPARE(f.dialogs().calls[1].message.text,
+             QStringLiteral("El manual no se grabó: el texto sigue en pantalla."));
     QCOMPARE(s.txtFields[0]->text(), QStringLiteral("Mi texto"));
     QCOMPARE(f.column("110101", "Manual").toString(), QStringLiteral("Cobranzas en efectivo"));
 
@@ -348,13 +351,13 @@ void TestManualScreen::refusedTextsWrittenBeforeAnotherNode() {
     f.db().execute(QStringLiteral("CREATE TRIGGER bloqueo BEFORE UPDATE ON MA_CUENTAS "
                                   "BEGIN SELECT RAISE(ABORT, 'cuenta bloqueada'); END"));
     TypeInto(s.txtFields[0], QStringLiteral("Mi texto"));
-    QTest::keyClick(s.txtFields[0], Qt::Key_Tab); // refused: reported
-    QCOMPARE(f.dialogs().calls.size(), 1);
+    QTest::keyClick(s.txtFields[0], Qt::Key_Tab); // refused: reported, and said unsaved
+    QCOMPARE(f.dialogs().calls.size(), 2);
     f.db().execute(QStringLiteral("DROP TRIGGER bloqueo"));
     ClickNode(s.TreeV, QStringLiteral("110102"));
     QCOMPARE(f.column("110101", "Manual").toString(), QStringLiteral("Mi texto"));
     QCOMPARE(s.LblCuenta->text(), QStringLiteral("Cuenta: 110102 BANCOS"));
-    QCOMPARE(f.dialogs().calls.size(), 1);
+    QCOMPARE(f.dialogs().calls.size(), 2);
 }
 
 // Closing the screen while typing writes the texts; a database that refuses

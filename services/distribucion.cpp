@@ -246,6 +246,14 @@ void Distribucion::Grabar(const QString& cuenta, bool soloBorrar) {
                                        "%1")
                             .arg(cuenta));
     }
+    // Held now: an account deleted meanwhile is said so, not left to the
+    // database's refusal of the lines.
+    const Dialect& d = db.dialect();
+    if (db.scalar(d.selectFirst(1, QStringLiteral("1 FROM MA_CUENTAS WHERE %1 = ?")
+                                       .arg(d.trim(QStringLiteral("CODIGO")))),
+                  {cuenta.trimmed()})
+            .isNull())
+        throw DataError(DataError::ChangedByOther, M2);
     // The save replaces what the operator saw: lines stored, changed or
     // removed by someone else since then are not overwritten unseen.
     const QStringList antes = cuenta == cuentaLeida_ ? leidas_ : QStringList();
@@ -295,10 +303,11 @@ void Distribucion::Grabar(const QString& cuenta, bool soloBorrar) {
                      lineasAntes.join(QStringLiteral("; ")),
                      lineasDespues.join(QStringLiteral("; "))});
     }
+    // What is stored now, read before the commit: nothing after it can fail.
+    QStringList guardadasAhora = LeerGuardadas(cuenta);
     transaccion.commit();
-    // What is stored now is what the screen saw.
     cuentaLeida_ = cuenta;
-    leidas_ = LeerGuardadas(cuenta);
+    leidas_ = std::move(guardadasAhora);
     guardadas_.clear();
     if (!soloBorrar)
         for (int i = 1; i <= Ultima(); ++i)
