@@ -330,10 +330,9 @@ int upgrade(const QStringList& args, QTextStream& out, QTextStream& err) {
             out << QStringLiteral("Historial: se tomaron sus fechas y horas como de la zona "
                                   "horaria %1 y %2.\n")
                        .arg(QString::fromUtf8(zone.id()),
-                            *report.converted == 1
-                                ? QStringLiteral("se convirtió 1 entrada")
-                                : QStringLiteral("se convirtieron %1 entradas")
-                                      .arg(*report.converted));
+                            *report.converted == 1 ? QStringLiteral("se convirtió 1 entrada")
+                                                   : QStringLiteral("se convirtieron %1 entradas")
+                                                         .arg(*report.converted));
     } catch (const DataError& e) {
         err << QStringLiteral("kt410-admin: no se pudo actualizar la base de datos %1: %2\n")
                    .arg(target.shown, e.description());

@@ -7,9 +7,9 @@
 #include <QDateTime>
 #include <QTimeZone>
 #include <algorithm>
-#include <limits>
 #include <array>
 #include <atomic>
+#include <limits>
 
 #ifdef Q_OS_UNIX
 #include <pwd.h>
@@ -319,9 +319,9 @@ void History::forEach(Connection& connection, const QString& account, const QDat
             return start.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
         return instantText(start);
     };
-    const QString placeholder =
-        instants && postgres ? QStringLiteral("CAST(? AS TIMESTAMP WITH TIME ZONE)")
-                             : QStringLiteral("?");
+    const QString placeholder = instants && postgres
+                                    ? QStringLiteral("CAST(? AS TIMESTAMP WITH TIME ZONE)")
+                                    : QStringLiteral("?");
     if (from.isValid()) {
         sql += QStringLiteral(" AND FECHAHORA >= ") + placeholder;
         binds << bound(from);
@@ -393,18 +393,17 @@ std::optional<qint64> History::convertToInstants(Connection& connection, const Q
                 .scalar(QStringLiteral("SELECT COUNT(*) FROM pg_timezone_names WHERE name = ?"),
                         {zoneName})
                 .toLongLong() == 0)
-            throw DataError(DataError::DatabaseFailure,
-                            QStringLiteral("el servidor no conoce la zona horaria \"%1\"")
-                                .arg(zoneName));
+            throw DataError(
+                DataError::DatabaseFailure,
+                QStringLiteral("el servidor no conoce la zona horaria \"%1\"").arg(zoneName));
         // The zone reaches the statement through a setting of this
         // transaction: a change of the schema takes no bound values.
         connection.scalar(QStringLiteral("SELECT set_config('kt410.zona', ?, true)"), {zoneName});
         connection.execute(QStringLiteral(
             "ALTER TABLE MA_CUENTAS_HISTORIAL ALTER COLUMN FECHAHORA TYPE TIMESTAMP WITH TIME "
             "ZONE USING FECHAHORA AT TIME ZONE current_setting('kt410.zona')"));
-        converted =
-            connection.scalar(QStringLiteral("SELECT COUNT(*) FROM MA_CUENTAS_HISTORIAL"))
-                .toLongLong();
+        converted = connection.scalar(QStringLiteral("SELECT COUNT(*) FROM MA_CUENTAS_HISTORIAL"))
+                        .toLongLong();
         break;
     }
     case DbKind::Sqlite: {

@@ -411,8 +411,7 @@ void TestHistory::timesAreInstants() {
                  qPrintable(oldest.toString(Qt::ISODateWithMs) + u' ' +
                             newest.toString(Qt::ISODateWithMs)));
         // Shown on the reader's clock.
-        QCOMPARE(newest.offsetFromUtc(),
-                 QTimeZone(QByteArray(zone)).offsetFromUtc(newest));
+        QCOMPARE(newest.offsetFromUtc(), QTimeZone(QByteArray(zone)).offsetFromUtc(newest));
         QCOMPARE(History::read(db, {}, newest.date(), newest.date()).size(), 2);
     }
 
@@ -454,8 +453,8 @@ void TestHistory::timesAreInstants() {
     const QString dsn = qEnvironmentVariable("KT410_TEST_ODBC_DSN");
     if (kind == TestDb::Kind::Postgres && !dsn.isEmpty()) {
         const ConnectionValues v = db.values();
-        auto odbc = Connection::open({QStringLiteral("odbc:") + dsn, v.database, v.user,
-                                      v.password});
+        auto odbc =
+            Connection::open({QStringLiteral("odbc:") + dsn, v.database, v.user, v.password});
         odbc->scalar(QStringLiteral("SELECT set_config('TimeZone', ?, false)"),
                      {QStringLiteral("Pacific/Auckland")});
         ZoneScope reader("Europe/Madrid");
@@ -484,12 +483,12 @@ void TestHistory::earlierTablesKeepTheirForm() {
     QVERIFY(!History::storesInstants(*db));
     History(*db, QStringLiteral("ANA"), QStringLiteral("kt410"), QStringLiteral("S"))
         .record({QStringLiteral("1"), History::Modified, QStringLiteral("C"), "x", "y"});
-    const QString text =
-        db->scalar(QStringLiteral("SELECT CAST(FECHAHORA AS VARCHAR(40)) FROM "
-                                  "MA_CUENTAS_HISTORIAL ORDER BY ID DESC"))
-            .toString();
+    const QString text = db->scalar(QStringLiteral("SELECT CAST(FECHAHORA AS VARCHAR(40)) FROM "
+                                                   "MA_CUENTAS_HISTORIAL ORDER BY ID DESC"))
+                             .toString();
     QVERIFY2(!text.endsWith(u'Z'), qPrintable(text));
-    const QDateTime wall = QDateTime::fromString(text.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    const QDateTime wall =
+        QDateTime::fromString(text.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     QVERIFY2(qAbs(wall.secsTo(QDateTime::currentDateTime())) < 600, qPrintable(text));
     const QDateTime read = History::read(*db, {}).first().first().toDateTime();
     QVERIFY2(qAbs(read.secsTo(QDateTime::currentDateTime())) < 600,
@@ -528,8 +527,8 @@ void TestHistory::shownFromTheChartScreen() {
     QCOMPARE(calls[0].sheet.title, QStringLiteral("Historial de la cuenta 110102"));
     QCOMPARE(calls[0].sheet.rows.size(), 1);
     // On the operator's clock.
-    const QDateTime shown =
-        QDateTime::fromString(calls[0].sheet.rows.text(0, 0), QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    const QDateTime shown = QDateTime::fromString(calls[0].sheet.rows.text(0, 0),
+                                                  QStringLiteral("dd/MM/yyyy HH:mm:ss"));
     QVERIFY2(qAbs(shown.secsTo(QDateTime::currentDateTime())) < 600,
              qPrintable(calls[0].sheet.rows.text(0, 0)));
     QCOMPARE(calls[0].sheet.rows.row(0).mid(1),

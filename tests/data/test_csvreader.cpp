@@ -62,8 +62,15 @@ private slots:
             fieldsOf(result),
             (Rows{{"Uno", "Dos", "Tres"}, {" sangría", "a;b", "Sí"}, {"\"x\"", "ñ\r\nü", "5"}}));
         // Texts a spreadsheet would evaluate, protected and read back as they were.
-        const QStringList names = {"=HYPERLINK(\"x\")", "+54 11 4444", "-2+3", "@SUMA(1;2)",
-                                   "'=A",     "\tTAB",        "\rCR",  "'A",         "A=B"};
+        const QStringList names = {"=HYPERLINK(\"x\")",
+                                   "+54 11 4444",
+                                   "-2+3",
+                                   "@SUMA(1;2)",
+                                   "'=A",
+                                   "\tTAB",
+                                   "\rCR",
+                                   "'A",
+                                   "A=B"};
         QList<QVariantList> named;
         for (const QString& name : names)
             named << QVariantList{name};

@@ -4,8 +4,8 @@
 
 #include <QProcess>
 #include <QRandomGenerator>
-#include <QTimeZone>
 #include <QTemporaryDir>
+#include <QTimeZone>
 #include <QtTest>
 
 // The kt410-admin command, run as the operator runs it.
@@ -21,8 +21,7 @@ class TestAdmin : public QObject {
     };
 
     // zone: the time zone the command runs in (TZ), when given.
-    Result run(const QStringList& arguments, const QString& secret = {},
-               const QString& zone = {}) {
+    Result run(const QStringList& arguments, const QString& secret = {}, const QString& zone = {}) {
         QProcess process;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("KT410_PASSWORD"), secret.isEmpty() ? password : secret);
@@ -196,8 +195,8 @@ private slots:
                     : QStringLiteral("SELECT FECHAHORA FROM MA_CUENTAS_HISTORIAL ORDER BY ID"),
                 {}, [&](const Connection::Row& r) {
                     if (kind == TestDb::Kind::Postgres)
-                        at << QDateTime::fromMSecsSinceEpoch(
-                            qRound64(r.value(0).toDouble() * 1000), Qt::UTC);
+                        at << QDateTime::fromMSecsSinceEpoch(qRound64(r.value(0).toDouble() * 1000),
+                                                             Qt::UTC);
                     else if (r.text(0).endsWith(u'Z'))
                         at << QDateTime::fromString(r.text(0).replace(u' ', u'T'),
                                                     Qt::ISODateWithMs);
@@ -206,8 +205,7 @@ private slots:
                 });
             return at;
         };
-        result = run(QStringList{"upgrade"} + target +
-                         QStringList{"--zona", "Europe/Madrid"},
+        result = run(QStringList{"upgrade"} + target + QStringList{"--zona", "Europe/Madrid"},
                      v.password);
         QCOMPARE(result.code, 0);
         QVERIFY2(result.out.contains(QStringLiteral("zona horaria Europe/Madrid")) &&
@@ -224,8 +222,8 @@ private slots:
             QVERIFY2(result.out.contains(QStringLiteral("zona horaria UTC")) &&
                          result.out.contains(QStringLiteral("se convirtió 1 entrada")),
                      qPrintable(result.out));
-            QCOMPARE(stored(), instants + QList<QDateTime>{QDateTime(
-                                              QDate(2025, 3, 3), QTime(9, 0), Qt::UTC)});
+            QCOMPARE(stored(), instants + QList<QDateTime>{
+                                              QDateTime(QDate(2025, 3, 3), QTime(9, 0), Qt::UTC)});
         }
         result = run(QStringList{"upgrade"} + target + QStringList{"--zona", "Marte/Olimpo"},
                      v.password);

@@ -92,8 +92,9 @@ private slots:
                            {}, [&](const Connection::Row& r) { codes << r.text(0).trimmed(); });
         QVERIFY(codes.size() >= risky.size());
         for (qsizetype i = 0; i < risky.size(); ++i)
-            source->execute(QStringLiteral("UPDATE MA_CUENTAS SET DESCRIPCION = ? WHERE CODIGO = ?"),
-                            {risky[i], codes[i]});
+            source->execute(
+                QStringLiteral("UPDATE MA_CUENTAS SET DESCRIPCION = ? WHERE CODIGO = ?"),
+                {risky[i], codes[i]});
         const QByteArray first = exported(source->values(), QStringLiteral("primero.csv"));
         QVERIFY(first.startsWith("\xEF\xBB\xBF"
                                  "Código;Código con formato;Nombre;Tipo;"));
