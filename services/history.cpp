@@ -382,7 +382,7 @@ QString History::instantText(const QDateTime& at) {
 std::optional<qint64> History::convertToInstants(Connection& connection, const QTimeZone& zone) {
     if (!zone.isValid())
         throw DataError(DataError::DatabaseFailure,
-                        QStringLiteral("La zona horaria no es válida."));
+                        QStringLiteral("la zona horaria no es válida"));
     const QString zoneName = QString::fromUtf8(zone.id());
     std::optional<qint64> converted;
     switch (connection.kind()) {
@@ -436,7 +436,14 @@ std::optional<qint64> History::convertToInstants(Connection& connection, const Q
                                                    "nada")
                                         .arg(id)
                                         .arg(text));
-                connection.execute(update, {instantText(QDateTime(day, time, zone)), id});
+                // A time the clocks skipped takes the offset before the jump,
+                // as PostgreSQL's conversion does.
+                QDateTime at(day, time, zone);
+                if (!at.isValid()) {
+                    const QDateTime asUtc(day, time, Qt::UTC);
+                    at = asUtc.addSecs(-zone.offsetFromUtc(asUtc.addDays(-1)));
+                }
+                connection.execute(update, {instantText(at), id});
             }
             count += batch.size();
             last = batch.back().first;

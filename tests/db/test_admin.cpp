@@ -180,12 +180,14 @@ private slots:
         add("2025-03-02 11:30:00", "ANA", "110101", "CAJA; CHICA", "CAJA");
         add("2025-07-15 12:00:00.250", "=HYPERLINK(\"http://x\")", "110101", "CAJA", "-2+3");
         add("2025-03-02 12:00:00", "ANA", "110102", "BANCOS", "BANCO");
+        add("2025-03-30 02:30:00", "ANA", "110102", "BANCO", "BANCOS"); // skipped by the clocks
         // Each time takes the offset of its own date (Madrid: +1 in winter, +2 in summer).
         const QList<QDateTime> instants = {
             QDateTime(QDate(2025, 1, 15), QTime(11, 0), Qt::UTC),
             QDateTime(QDate(2025, 3, 2), QTime(10, 30), Qt::UTC),
             QDateTime(QDate(2025, 7, 15), QTime(10, 0, 0, 250), Qt::UTC),
-            QDateTime(QDate(2025, 3, 2), QTime(11, 0), Qt::UTC)};
+            QDateTime(QDate(2025, 3, 2), QTime(11, 0), Qt::UTC),
+            QDateTime(QDate(2025, 3, 30), QTime(1, 30), Qt::UTC)};
         const auto stored = [&] {
             QList<QDateTime> at;
             db->forEachRow(
@@ -209,7 +211,7 @@ private slots:
                      v.password);
         QCOMPARE(result.code, 0);
         QVERIFY2(result.out.contains(QStringLiteral("zona horaria Europe/Madrid")) &&
-                     result.out.contains(QStringLiteral("se convirtieron 4 entradas")),
+                     result.out.contains(QStringLiteral("se convirtieron 5 entradas")),
                  qPrintable(result.out));
         QCOMPARE(stored(), instants);
         result = run(QStringList{"upgrade"} + target + QStringList{"--zona", "Europe/Madrid"},
