@@ -354,6 +354,7 @@ QVariant Connection::bindable(const QVariant& value) const {
 void Connection::forgetSchema() {
     prepared_.clear();
     catalogue_.clear();
+    facts_.clear();
 }
 
 namespace {

@@ -85,6 +85,12 @@ public:
     void rollback();
     bool inTransaction() const { return depth_ > 0; }
 
+    // What a caller found out about the schema (how a table stores a column),
+    // kept by name for this connection until one of its statements changes
+    // the schema or it connects again; null when not known yet.
+    QVariant schemaFact(const QString& name) const { return facts_.value(name); }
+    void setSchemaFact(const QString& name, const QVariant& value) { facts_.insert(name, value); }
+
     // For the data layer (RecordSet) only: screens never touch QtSql.
     QSqlDatabase database() const;
 
@@ -155,6 +161,7 @@ private:
     bool odbc_ = false;
     QHash<QString, std::shared_ptr<QSqlQuery>> prepared_; // by statement text
     QHash<QString, TableCatalogue> catalogue_;            // by lower-case table name
+    QHash<QString, QVariant> facts_;                      // see schemaFact()
 };
 
 // The text with the value of every password key ("PWD=", "Password=")

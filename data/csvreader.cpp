@@ -1,5 +1,7 @@
 #include "csvreader.h"
 
+#include "csvwriter.h"
+
 namespace {
 
 // The line of a byte, so that a decoding fault is told by row.
@@ -84,6 +86,7 @@ CsvReader::Result CsvReader::read(const QByteArray& bytes, Encoding encoding) {
     bool atFieldStart = true;
     bool lineHasContent = false;
     auto endRecord = [&] {
+        undoProtection(field);
         record.fields << field;
         field.clear();
         // Blank lines (a spreadsheet's trailing ones) are no rows of data.
@@ -131,6 +134,7 @@ CsvReader::Result CsvReader::read(const QByteArray& bytes, Encoding encoding) {
         }
         if (ch == sep) {
             lineHasContent = true;
+            undoProtection(field);
             record.fields << field;
             field.clear();
             atFieldStart = true;
@@ -160,4 +164,9 @@ CsvReader::Result CsvReader::read(const QByteArray& bytes, Encoding encoding) {
     if (lineHasContent || !field.isEmpty())
         endRecord();
     return result;
+}
+
+void CsvReader::undoProtection(QString& field) {
+    if (field.startsWith(u'\'') && CsvWriter::needsProtection(field))
+        field.remove(0, 1);
 }

@@ -9,7 +9,11 @@
 // (with or without a byte-order mark) or Latin-1, ";" or "," between fields
 // (whichever the first line uses more, outside quotes), CR LF or LF between
 // lines, fields quoted with '"' (doubled inside) that may hold separators and
-// line breaks. Plain code with no widgets and no database.
+// line breaks. A field that begins with apostrophes followed by "=", "+",
+// "-", "@", a tab or a carriage return loses exactly one apostrophe, the one
+// CsvWriter put in front of it so that a spreadsheet would not take it for
+// a formula (quoted or not: a spreadsheet that saves the file again drops
+// the quotes). Plain code with no widgets and no database.
 class CsvReader {
 public:
     enum class Encoding { Detect, Utf8, Latin1 };
@@ -34,4 +38,6 @@ public:
     // characters) is refused, as is invalid UTF-8 when UTF-8 is asked for.
     // A quote left open, or text after a closing quote, is an error of its row.
     static Result read(const QByteArray& bytes, Encoding encoding = Encoding::Detect);
+    // The field as written before CsvWriter protected it (see above).
+    static void undoProtection(QString& field);
 };

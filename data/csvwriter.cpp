@@ -59,8 +59,10 @@ QString CsvWriter::field(const QVariant& value) {
         return at.time() == QTime(0, 0) ? at.toString(QStringLiteral("dd/MM/yyyy"))
                                         : at.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
     }
-    default:
-        return quoted(value.toString());
+    default: {
+        const QString text = value.toString();
+        return CsvWriter::needsProtection(text) ? quoted(u'\'' + text) : quoted(text);
+    }
     }
 }
 
@@ -88,7 +90,7 @@ CsvDocument::CsvDocument(const QStringList& header) {
     buffer_.resize(64 * 1024);
     appendBytes("\xEF\xBB\xBF");
     for (const QString& name : header)
-        addText(name);
+        addField(name);
     endLine();
 }
 
@@ -109,6 +111,19 @@ void CsvDocument::appendUtf8(QStringView text) {
 }
 
 void CsvDocument::addText(QStringView text) {
+    if (!CsvWriter::needsProtection(text)) {
+        addField(text);
+        return;
+    }
+    // Rare: the apostrophe goes in front, and the whole decides the quotes.
+    QString shielded;
+    shielded.reserve(text.size() + 1);
+    shielded += u'\'';
+    shielded += text;
+    addField(shielded);
+}
+
+void CsvDocument::addField(QStringView text) {
     separate();
     // Most fields are plain ASCII: copied as they are scanned. Anything else
     // (a quote to double, a letter of more than one byte) starts again on

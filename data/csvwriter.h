@@ -13,6 +13,11 @@
 // either end (its quotes doubled). Numbers carry "," as decimal separator and
 // no thousands separator; true and false read "Sí" and "No"; dates
 // dd/MM/yyyy, with HH:mm:ss when they carry a time; a null value is empty.
+// A text that a spreadsheet would take for a formula (one beginning with
+// "=", "+", "-", "@", a tab or a carriage return, after any apostrophes)
+// gets one apostrophe in front, so that it opens as the text it is; the
+// header and values of other types (a negative amount) are never touched,
+// and CsvReader takes the apostrophe away again.
 // Plain code with no widgets and no database, so that any program of the
 // suite writes its listings the same way.
 class CsvWriter {
@@ -23,6 +28,17 @@ public:
     static QString line(const QVariantList& values);
     // The whole file: the byte-order mark, the header line and one line per row.
     static QByteArray document(const QStringList& header, const QList<QVariantList>& rows);
+
+    // Whether a text cell gets the apostrophe: it matches ^'*[=+\-@\t\r].
+    static bool needsProtection(QStringView text) {
+        qsizetype i = 0;
+        while (i < text.size() && text[i] == u'\'')
+            ++i;
+        if (i == text.size())
+            return false;
+        const char16_t c = text[i].unicode();
+        return c == u'=' || c == u'+' || c == u'-' || c == u'@' || c == u'\t' || c == u'\r';
+    }
 };
 
 // A CsvWriter document written field by field straight into its UTF-8 bytes,
@@ -34,7 +50,8 @@ public:
     explicit CsvDocument(const QStringList& header);
 
     // One field of the current line, after a ";" unless it is the first.
-    void addText(QStringView text);       // quoted when it must be
+    // A text cell: quoted when it must be, protected as CsvWriter says.
+    void addText(QStringView text);
     void addValue(const QVariant& value); // as CsvWriter::field writes it
     void addNumber(qint64 number);
     void addFlag(bool flag); // "Sí" or "No"
@@ -52,6 +69,12 @@ public:
     }
     // The document, leaving this one empty.
     QByteArray take();
+    // Forgets the bytes written so far and keeps their room: a long document
+    // goes out in parts (bytes(0, size()) each time) with no more memory.
+    void clear() {
+        size_ = 0;
+        lineStarted_ = false;
+    }
 
 private:
     // Room for n more bytes at the end; answers where they go. Inline, as
@@ -76,6 +99,7 @@ private:
         size_ += bytes.size();
     }
     void appendUtf8(QStringView text);
+    void addField(QStringView text); // quoted when it must be, never protected
 
     QByteArray buffer_; // written up to size_; the rest is room
     qsizetype size_ = 0;

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QIODevice>
 #include <QSaveFile>
+#include <QTimeZone>
 #include <optional>
 
 namespace {
@@ -24,7 +25,7 @@ const char* const Usage =
     "  kt410-admin create --plan ARCHIVO.csv --niveles 1,1,2,2,2,2 [--nombre EMPRESA] CONEXIÓN\n"
     "  kt410-admin export ARCHIVO.csv CONEXIÓN\n"
     "  kt410-admin import ARCHIVO.csv CONEXIÓN [--probar] [--actualizar] [--latin1 | --utf8]\n"
-    "  kt410-admin upgrade CONEXIÓN\n"
+    "  kt410-admin upgrade CONEXIÓN [--zona ZONA]\n"
     "  kt410-admin historial CONEXIÓN [--desde FECHA] [--hasta FECHA] [--cuenta CÓDIGO]\n"
     "  kt410-admin path\n"
     "  kt410-admin --help | --version\n"
@@ -36,9 +37,11 @@ const char* const Usage =
     "de cuentas de un archivo. export escribe el plan de cuentas en un archivo CSV; import\n"
     "agrega las cuentas de un archivo CSV, revisadas fila por fila (todo o nada). upgrade\n"
     "agrega a una base anterior lo que le falta (el historial de cambios y, en PostgreSQL,\n"
-    "el índice del orden de los códigos); historial\n"
-    "escribe el historial de cambios como CSV. path muestra el archivo de la base SQLite\n"
-    "propia de kt410.\n"
+    "el índice del orden de los códigos) y pasa las horas del historial a instantes,\n"
+    "tomándolas como de la zona horaria ZONA (por omisión, la de esta máquina; por\n"
+    "ejemplo America/Argentina/Buenos_Aires); historial escribe el historial de cambios\n"
+    "como CSV, con las horas en la zona de esta máquina (el código, con o sin guiones).\n"
+    "path muestra el archivo de la base SQLite propia de kt410.\n"
     "La contraseña se toma de la variable de entorno KT410_PASSWORD.\n"
     "Códigos de salida: 0 hecho, 1 no se pudo (el motivo sale por la salida de errores),\n"
     "2 uso equivocado.\n";
@@ -297,19 +300,39 @@ int exportChart(const QStringList& args, QTextStream& out, QTextStream& err) {
 }
 
 int upgrade(const QStringList& args, QTextStream& out, QTextStream& err) {
+    QStringList rest = args;
+    QString zoneName;
     Target target;
-    if (!parseTarget(args, target)) {
+    if (!takeOption(rest, QStringLiteral("--zona"), zoneName) || !parseTarget(rest, target)) {
         err << Usage;
+        return 2;
+    }
+    // The history's earlier times were written on the clocks of the machines
+    // that saved: by default this one's zone is taken for all of them.
+    if (zoneName.isEmpty())
+        zoneName = QString::fromUtf8(QTimeZone::systemTimeZoneId());
+    const QTimeZone zone(zoneName.toUtf8());
+    if (!zone.isValid()) {
+        err << QStringLiteral("kt410-admin: la zona horaria \"%1\" no existe: dé su nombre "
+                              "(por ejemplo America/Argentina/Buenos_Aires o UTC).\n")
+                   .arg(zoneName);
         return 2;
     }
     try {
         auto db = Connection::open(target.values);
-        const QStringList added = DbAdmin::Upgrade(*db);
-        if (added.isEmpty())
+        const DbAdmin::UpgradeReport report = DbAdmin::Upgrade(*db, zone);
+        if (report.added.isEmpty() && !report.converted)
             out << QStringLiteral("La base de datos %1 ya estaba al día.\n").arg(target.shown);
-        else
+        if (!report.added.isEmpty())
             out << QStringLiteral("Base de datos %1 actualizada: se agregó %2.\n")
-                       .arg(target.shown, added.join(QStringLiteral(", ")));
+                       .arg(target.shown, report.added.join(QStringLiteral(", ")));
+        if (report.converted)
+            out << QStringLiteral("Historial: se tomaron sus fechas y horas como de la zona "
+                                  "horaria %1 y %2.\n")
+                       .arg(QString::fromUtf8(zone.id()),
+                            *report.converted == 1 ? QStringLiteral("se convirtió 1 entrada")
+                                                   : QStringLiteral("se convirtieron %1 entradas")
+                                                         .arg(*report.converted));
     } catch (const DataError& e) {
         err << QStringLiteral("kt410-admin: no se pudo actualizar la base de datos %1: %2\n")
                    .arg(target.shown, e.description());
@@ -377,16 +400,38 @@ int history(const QStringList& args, QTextStream& out, QTextStream& err) {
                    .arg(fromDay ? to : from);
         return 2;
     }
+    // The code as stored, or as shown with the separators between its levels.
+    account = account.trimmed();
+    account.remove(u'-');
     try {
         auto db = Connection::open(target.values);
-        const QByteArray csv =
-            CsvWriter::document(History::columns(), History::read(*db, account, *fromDay, *toDay));
-        // As bytes: the text stream would drop the byte-order mark.
+        // Each line goes out as it is read, a few dozen kilobytes at a time,
+        // as bytes: the text stream would drop the byte-order mark.
         out.flush();
-        if (QIODevice* device = out.device())
-            device->write(csv);
-        else
-            out << QString::fromUtf8(csv);
+        QIODevice* device = out.device();
+        CsvDocument document(History::columns());
+        bool written = true;
+        const auto send = [&] {
+            const QByteArrayView bytes = document.bytes(0, document.size());
+            if (device)
+                written = written && device->write(bytes.data(), bytes.size()) == bytes.size();
+            else
+                out << QString::fromUtf8(bytes);
+            document.clear();
+        };
+        History::forEach(*db, account, *fromDay, *toDay, [&](const QVariantList& row) {
+            for (const QVariant& value : row)
+                document.addValue(value);
+            document.endLine();
+            if (document.size() >= 64 * 1024)
+                send();
+        });
+        send();
+        if (!written) {
+            err << QStringLiteral("kt410-admin: no se pudo escribir el historial: %1\n")
+                       .arg(device->errorString());
+            return 1;
+        }
     } catch (const DataError& e) {
         err << QStringLiteral("kt410-admin: no se pudo leer el historial de %1: %2\n")
                    .arg(target.shown, e.description());

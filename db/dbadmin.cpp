@@ -2,6 +2,7 @@
 
 #include "connection.h"
 #include "dataerror.h"
+#include "history.h"
 #include "sqlscript.h"
 
 #include <QDir>
@@ -9,6 +10,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryFile>
+#include <QTimeZone>
 
 namespace {
 
@@ -118,7 +120,7 @@ QString MissingPieces(Connection& connection) {
     return {};
 }
 
-QStringList Upgrade(Connection& connection) {
+UpgradeReport Upgrade(Connection& connection, const QTimeZone& zone) {
     const QString resource = schemaResource(connection.kind());
     if (resource.isEmpty())
         throw DataError(DataError::DatabaseFailure,
@@ -166,8 +168,9 @@ QStringList Upgrade(Connection& connection) {
             connection.execute(QStringLiteral("ANALYZE MA_CUENTAS"));
         }
     }
+    const std::optional<qint64> converted = History::convertToInstants(connection, zone);
     transaction.commit();
-    return added;
+    return {added, converted};
 }
 
 bool HasTables(Connection& connection) {

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QString>
-#include <array>
 #include <QStringList>
+#include <array>
+#include <optional>
 
 class Connection;
+class QTimeZone;
 struct ConnectionValues;
 
 // Creates the schema and the demo company on a database of any kind.
@@ -27,11 +29,19 @@ void CreateDefaultDatabase(const QString& path);
 // What a database lacks to be worked on ("" when nothing): the parameter and
 // account tables, and a code structure whose first level has digits.
 QString MissingPieces(Connection& connection);
+// What an upgrade did.
+struct UpgradeReport {
+    QStringList added; // tables and indexes; empty when it had them all
+    // Entries of the history whose wall-clock times became instants, taken
+    // as times of the zone given; none when there were none to convert.
+    std::optional<qint64> converted;
+};
 // Adds to a database made by an earlier kt410 the tables it lacks (the
 // account history) and the indexes (the codes' order on PostgreSQL), as the
-// schema makes them, in one transaction. Answers what it added: nothing when
-// it had it all, so running it again is safe.
-QStringList Upgrade(Connection& connection);
+// schema makes them, and turns the history's wall-clock times into instants
+// taking them as times of zone (History::convertToInstants), all in one
+// transaction. Running it again is safe: what is done is not done again.
+UpgradeReport Upgrade(Connection& connection, const QTimeZone& zone);
 // Whether the database already holds tables or views of its own.
 bool HasTables(Connection& connection);
 // Whether a PostgreSQL server (pg:HOST[:PORT] in server, with user and

@@ -180,7 +180,9 @@ CREATE INDEX IX_TA_VISTAS_NOMBRE_TRIM ON TA_VISTAS (LTRIM(RTRIM(NOMBRE)));
 
 -- Who changed what in the chart and its companion data, one row per change.
 -- The account is a plain code (stored trimmed), with no key to MA_CUENTAS:
--- the history of a deleted account stays. kt410 only inserts here.
+-- the history of a deleted account stays. kt410 only inserts here. The time
+-- is an instant, UTC text ending in "Z" ("2026-03-05 17:04:09.120Z"); an
+-- earlier kt410 wrote local times without it.
 CREATE TABLE MA_CUENTAS_HISTORIAL (
     ID INTEGER PRIMARY KEY,
     FECHAHORA TIMESTAMP NOT NULL,

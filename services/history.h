@@ -1,13 +1,17 @@
 #pragma once
 
 #include <QDate>
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
 #include <QVariantMap>
+#include <functional>
+#include <optional>
 
 class Connection;
+class QTimeZone;
 class RecordSet;
 
 // One entry of the account history: what happened to which account, the
@@ -22,9 +26,16 @@ struct HistoryEntry {
 // itself, so a change rolled back leaves no entry. Entries are only ever
 // inserted: nothing in the program updates or deletes them.
 //
-// The time is the server's clock where the database has one (its
-// CURRENT_TIMESTAMP); on SQLite it is this computer's local time, stored as
-// the other stamps are.
+// The time (FECHAHORA) is an instant: on PostgreSQL a TIMESTAMP WITH TIME
+// ZONE from the server's CURRENT_TIMESTAMP, on SQLite this computer's clock
+// as UTC text of a fixed width ending in "Z" ("2026-03-05 17:04:09.120Z"), so
+// that entries written from machines in other zones read back in order and
+// at their hours, shown in the reader's zone. A table made by an earlier
+// kt410 holds wall-clock times instead (on PostgreSQL a TIMESTAMP, on SQLite
+// text without the "Z"): until kt410-admin upgrade converts it, the program
+// goes on writing that form there, as the earlier one did (asked once per
+// connection). The chart's own stamps (fechahora_*) are not these: they stay
+// wall-clock times.
 class History {
 public:
     static const QString Table; // MA_CUENTAS_HISTORIAL
@@ -72,12 +83,30 @@ public:
     static void setEnabled(bool on);
     static bool enabled();
 
-    // Reading: entries between two days (both included, either may be null)
-    // of one account (all when empty), newest first. Each row holds FECHAHORA,
-    // USUARIO, PROGRAMA, PANTALLA, CUENTA, QUE, COLUMNA, ANTES, DESPUES.
+    // Reading: entries between two days of the reader's zone (both included,
+    // either may be null) of one account (all when empty), newest first (by
+    // instant, then by entry). Each row holds FECHAHORA (a date-time in the
+    // reader's zone), USUARIO, PROGRAMA, PANTALLA, CUENTA, QUE, COLUMNA,
+    // ANTES, DESPUES.
     static QStringList columns();
     static QList<QVariantList> read(Connection& connection, const QString& account,
                                     const QDate& from = {}, const QDate& to = {});
+    // The same handed row by row as read, none kept: for listings of any size.
+    static void forEach(Connection& connection, const QString& account, const QDate& from,
+                        const QDate& to, const std::function<void(const QVariantList&)>& row);
+
+    // Whether the table stores instants (else the wall-clock times of an
+    // earlier kt410); asked of the database once per connection.
+    static bool storesInstants(Connection& connection);
+    // An instant as SQLite's entries store it: UTC, "yyyy-MM-dd HH:mm:ss.zzzZ".
+    static QString instantText(const QDateTime& at);
+    // Turns the wall-clock times of an earlier kt410 into instants, taking
+    // them as times of zone (each with the offset of its own date), inside
+    // the caller's transaction. PostgreSQL's column becomes a TIMESTAMP WITH
+    // TIME ZONE; on SQLite the entries without the "Z" are rewritten, so that
+    // it can run again after an earlier program wrote more. Answers how many
+    // entries it converted, or nothing when there was nothing to convert.
+    static std::optional<qint64> convertToInstants(Connection& connection, const QTimeZone& zone);
 
 private:
     void insert(const QList<HistoryEntry>& entries) const;

@@ -8,9 +8,52 @@
 #include "historyview.h"
 #include "manualcuenta.h"
 
+#include <QThread>
+#include <QTimeZone>
+#include <ctime>
+
 using namespace chartops;
 
 namespace {
+
+// This process's time zone for a while, as if it ran on another machine.
+class ZoneScope {
+public:
+    explicit ZoneScope(const char* zone)
+        : had_(qEnvironmentVariableIsSet("TZ")), saved_(qgetenv("TZ")) {
+        qputenv("TZ", zone);
+        tzset();
+    }
+    ~ZoneScope() {
+        if (had_)
+            qputenv("TZ", saved_);
+        else
+            qunsetenv("TZ");
+        tzset();
+    }
+    ZoneScope(const ZoneScope&) = delete;
+    ZoneScope& operator=(const ZoneScope&) = delete;
+
+private:
+    bool had_;
+    QByteArray saved_;
+};
+
+// The server's session zone: neither the client's nor UTC.
+void ServerZone(Connection& db, TestDb::Kind kind) {
+    if (kind == TestDb::Kind::Postgres)
+        db.scalar(QStringLiteral("SELECT set_config('TimeZone', ?, false)"),
+                  {QStringLiteral("Asia/Tokyo")});
+}
+
+// The users of the entries read, newest first, with their times as shown.
+QStringList Shown(Connection& db, const QDate& from = {}, const QDate& to = {}) {
+    QStringList rows;
+    for (const QVariantList& row : History::read(db, {}, from, to))
+        rows << row[0].toDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) + u' ' +
+                    row[1].toString();
+    return rows;
+}
 
 // The entries stored, oldest first, as "CUENTA|QUE|COLUMNA|ANTES|DESPUES";
 // a whole row's text is checked for the name it must hold and shown as "…".
@@ -50,6 +93,10 @@ private slots:
     void companionWrites();
     void batchRecorderAndReading_data() { ChartFixture::kindRows(); }
     void batchRecorderAndReading();
+    void timesAreInstants_data() { ChartFixture::kindRows(); }
+    void timesAreInstants();
+    void earlierTablesKeepTheirForm_data() { ChartFixture::kindRows(); }
+    void earlierTablesKeepTheirForm();
     void shownFromTheChartScreen();
 };
 
@@ -327,6 +374,140 @@ void TestHistory::batchRecorderAndReading() {
              1);
 }
 
+// Entries written from a UTC shell and from Buenos Aires, against a server
+// in a third zone, read back in order and at their hours in Buenos Aires and
+// in Madrid; days are the reader's.
+void TestHistory::timesAreInstants() {
+    CHART_FETCH_KIND(kind);
+    ChartFixture f(kind);
+    Connection& db = f.db();
+    ServerZone(db, kind);
+    const QDateTime start = QDateTime::currentDateTimeUtc().addSecs(-5);
+    {
+        ZoneScope utc("UTC");
+        History::forAdmin(db, QStringLiteral("import"))
+            .record({QStringLiteral("1"), History::Created, {}, {}, QStringLiteral("x")});
+    }
+    QThread::msleep(5);
+    {
+        ZoneScope buenosAires("America/Argentina/Buenos_Aires");
+        History(db, QStringLiteral("ANA"), QStringLiteral("kt410"), QStringLiteral("S"))
+            .record({QStringLiteral("1"), History::Modified, QStringLiteral("C"), "x", "y"});
+    }
+    const QDateTime end = QDateTime::currentDateTimeUtc().addSecs(5);
+    if (kind == TestDb::Kind::Sqlite)
+        db.forEachRow(QStringLiteral("SELECT FECHAHORA FROM MA_CUENTAS_HISTORIAL"), {},
+                      [](const Connection::Row& r) {
+                          QVERIFY2(r.text(0).size() == 24 && r.text(0).endsWith(u'Z'),
+                                   qPrintable(r.text(0)));
+                      });
+    for (const char* zone : {"America/Argentina/Buenos_Aires", "Europe/Madrid"}) {
+        ZoneScope reader(zone);
+        const QList<QVariantList> rows = History::read(db, QStringLiteral("1"));
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows[0][1].toString(), QStringLiteral("ANA"));
+        const QDateTime newest = rows[0][0].toDateTime(), oldest = rows[1][0].toDateTime();
+        QVERIFY2(start <= oldest && oldest <= newest && newest <= end,
+                 qPrintable(oldest.toString(Qt::ISODateWithMs) + u' ' +
+                            newest.toString(Qt::ISODateWithMs)));
+        // Shown on the reader's clock.
+        QCOMPARE(newest.offsetFromUtc(), QTimeZone(QByteArray(zone)).offsetFromUtc(newest));
+        QCOMPARE(History::read(db, {}, newest.date(), newest.date()).size(), 2);
+    }
+
+    // Fixed instants near midnight, the later one entered first: ordered by
+    // instant, and each day is the reader's.
+    const auto add = [&](const QDateTime& at, const QString& user) {
+        const QString value =
+            kind == TestDb::Kind::Postgres ? at.toString(Qt::ISODate) : History::instantText(at);
+        db.execute(QStringLiteral("INSERT INTO MA_CUENTAS_HISTORIAL (FECHAHORA, USUARIO, "
+                                  "PROGRAMA, PANTALLA, CUENTA, QUE) VALUES (%1, ?, 'kt410', "
+                                  "'S', '2', 'CUENTA MODIFICADA')")
+                       .arg(kind == TestDb::Kind::Postgres
+                                ? QStringLiteral("CAST(? AS TIMESTAMP WITH TIME ZONE)")
+                                : QStringLiteral("?")),
+                   {value, user});
+    };
+    db.execute(QStringLiteral("DELETE FROM MA_CUENTAS_HISTORIAL"));
+    add(QDateTime(QDate(2025, 3, 2), QTime(2, 40), Qt::UTC), QStringLiteral("OPERADOR"));
+    add(QDateTime(QDate(2025, 3, 2), QTime(2, 30), Qt::UTC), QStringLiteral("ADMIN"));
+    const QDate first(2025, 3, 1), second(2025, 3, 2);
+    {
+        ZoneScope reader("America/Argentina/Buenos_Aires");
+        const QStringList both{"01/03/2025 23:40:00 OPERADOR", "01/03/2025 23:30:00 ADMIN"};
+        QCOMPARE(Shown(db), both);
+        QCOMPARE(Shown(db, first, first), both);
+        QCOMPARE(Shown(db, second, second), QStringList());
+        QCOMPARE(Shown(db, second), QStringList());
+        QCOMPARE(Shown(db, {}, first), both);
+    }
+    {
+        ZoneScope reader("Europe/Madrid");
+        const QStringList both{"02/03/2025 03:40:00 OPERADOR", "02/03/2025 03:30:00 ADMIN"};
+        QCOMPARE(Shown(db), both);
+        QCOMPARE(Shown(db, first, first), QStringList());
+        QCOMPARE(Shown(db, second, second), both);
+    }
+
+    // psqlODBC reads the same instants, whatever its session's zone.
+    const QString dsn = qEnvironmentVariable("KT410_TEST_ODBC_DSN");
+    if (kind == TestDb::Kind::Postgres && !dsn.isEmpty()) {
+        const ConnectionValues v = db.values();
+        auto odbc =
+            Connection::open({QStringLiteral("odbc:") + dsn, v.database, v.user, v.password});
+        odbc->scalar(QStringLiteral("SELECT set_config('TimeZone', ?, false)"),
+                     {QStringLiteral("Pacific/Auckland")});
+        ZoneScope reader("Europe/Madrid");
+        QCOMPARE(Shown(*odbc),
+                 (QStringList{"02/03/2025 03:40:00 OPERADOR", "02/03/2025 03:30:00 ADMIN"}));
+        QCOMPARE(Shown(*odbc, first, first), QStringList());
+    }
+}
+
+// A table of an earlier kt410 (wall-clock times) goes on getting what that
+// one wrote, the client's wall clock, until it is converted.
+void TestHistory::earlierTablesKeepTheirForm() {
+    CHART_FETCH_KIND(kind);
+    ChartFixture f(kind);
+    const ConnectionValues values = f.db().values();
+    ZoneScope here("America/Argentina/Buenos_Aires");
+    if (kind == TestDb::Kind::Postgres)
+        f.db().execute(QStringLiteral(
+            "ALTER TABLE MA_CUENTAS_HISTORIAL ALTER COLUMN FECHAHORA TYPE TIMESTAMP"));
+    else
+        f.db().execute(QStringLiteral(
+            "INSERT INTO MA_CUENTAS_HISTORIAL (FECHAHORA, USUARIO, PROGRAMA, PANTALLA, CUENTA, "
+            "QUE) VALUES ('2025-03-01 10:00:00', 'ANA', 'kt410', 'S', '1', 'CUENTA CREADA')"));
+    auto db = Connection::open(values);
+    ServerZone(*db, kind);
+    QVERIFY(!History::storesInstants(*db));
+    History(*db, QStringLiteral("ANA"), QStringLiteral("kt410"), QStringLiteral("S"))
+        .record({QStringLiteral("1"), History::Modified, QStringLiteral("C"), "x", "y"});
+    const QString text = db->scalar(QStringLiteral("SELECT CAST(FECHAHORA AS VARCHAR(40)) FROM "
+                                                   "MA_CUENTAS_HISTORIAL ORDER BY ID DESC"))
+                             .toString();
+    QVERIFY2(!text.endsWith(u'Z'), qPrintable(text));
+    const QDateTime wall =
+        QDateTime::fromString(text.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    QVERIFY2(qAbs(wall.secsTo(QDateTime::currentDateTime())) < 600, qPrintable(text));
+    const QDateTime read = History::read(*db, {}).first().first().toDateTime();
+    QVERIFY2(qAbs(read.secsTo(QDateTime::currentDateTime())) < 600,
+             qPrintable(read.toString(Qt::ISODate)));
+    // Converted, it takes instants from then on, on this connection too.
+    {
+        Transaction t(*db);
+        QCOMPARE(History::convertToInstants(
+                     *db, QTimeZone(QByteArrayLiteral("America/Argentina/Buenos_Aires"))),
+                 std::optional<qint64>(kind == TestDb::Kind::Postgres ? 1 : 2));
+        t.commit();
+    }
+    QVERIFY(History::storesInstants(*db));
+    History(*db, QStringLiteral("ANA"), QStringLiteral("kt410"), QStringLiteral("S"))
+        .record({QStringLiteral("1"), History::Modified, QStringLiteral("C"), "y", "z"});
+    const QList<QVariantList> rows = History::read(*db, {});
+    QVERIFY(qAbs(rows[0][0].toDateTime().secsTo(rows[1][0].toDateTime())) < 600);
+}
+
 // Ctrl+H on the chart screen shows the history of the account on display.
 void TestHistory::shownFromTheChartScreen() {
     ChartFixture f;
@@ -345,9 +526,11 @@ void TestHistory::shownFromTheChartScreen() {
     QCOMPARE(calls[0].kind, QStringLiteral("sheet"));
     QCOMPARE(calls[0].sheet.title, QStringLiteral("Historial de la cuenta 110102"));
     QCOMPARE(calls[0].sheet.rows.size(), 1);
-    QVERIFY(
-        QDateTime::fromString(calls[0].sheet.rows.text(0, 0), QStringLiteral("dd/MM/yyyy HH:mm:ss"))
-            .isValid());
+    // On the operator's clock.
+    const QDateTime shown = QDateTime::fromString(calls[0].sheet.rows.text(0, 0),
+                                                  QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    QVERIFY2(qAbs(shown.secsTo(QDateTime::currentDateTime())) < 600,
+             qPrintable(calls[0].sheet.rows.text(0, 0)));
     QCOMPARE(calls[0].sheet.rows.row(0).mid(1),
              (QVariantList{History::systemUser(), "kt410", "ChartScreen", "CUENTA MODIFICADA",
                            "DESCRIPCION", "BANCOS", "BANCOS DEL PAIS"}));

@@ -61,6 +61,47 @@ private slots:
         QCOMPARE(
             fieldsOf(result),
             (Rows{{"Uno", "Dos", "Tres"}, {" sangría", "a;b", "Sí"}, {"\"x\"", "ñ\r\nü", "5"}}));
+        // Texts a spreadsheet would evaluate, protected and read back as they were.
+        const QStringList names = {"=HYPERLINK(\"x\")",
+                                   "+54 11 4444",
+                                   "-2+3",
+                                   "@SUMA(1;2)",
+                                   "'=A",
+                                   "\tTAB",
+                                   "\rCR",
+                                   "'A",
+                                   "A=B"};
+        QList<QVariantList> named;
+        for (const QString& name : names)
+            named << QVariantList{name};
+        const QByteArray written = CsvWriter::document({"Nombre"}, named);
+        Rows expected{{"Nombre"}};
+        for (const QString& name : names)
+            expected << QStringList{name};
+        QCOMPARE(fieldsOf(CsvReader::read(written)), expected);
+    }
+
+    // The writer's apostrophe comes off, once, whether the field is quoted or
+    // not (a spreadsheet that saves the file again drops the quotes); any
+    // other apostrophe stays. What the writer wrote reads back exactly.
+    void undoesTheProtectionExactly_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("fields");
+        QTest::newRow("plain") << QByteArray("'=1+2;'+54;'-2;'@A;'\tB\n")
+                               << QStringList{"=1+2", "+54", "-2", "@A", "\tB"};
+        QTest::newRow("quoted") << QByteArray("\"'=1+2\";\"'@SUMA(1;2)\";\"'\rC\"\n")
+                                << QStringList{"=1+2", "@SUMA(1;2)", "\rC"};
+        QTest::newRow("one of many apostrophes")
+            << QByteArray("''=1;'''-2\n") << QStringList{"'=1", "''-2"};
+        QTest::newRow("other apostrophes stay")
+            << QByteArray("'A;'';=1;A'=1;' =1\n") << QStringList{"'A", "''", "=1", "A'=1", "' =1"};
+    }
+    void undoesTheProtectionExactly() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, fields);
+        const CsvReader::Result result = CsvReader::read(bytes);
+        QCOMPARE(result.error, QString());
+        QCOMPARE(fieldsOf(result), Rows{fields});
     }
 
     void refusesWhatItCannotRead_data() {

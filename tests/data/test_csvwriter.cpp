@@ -74,6 +74,27 @@ private slots:
             << QVariant(QDateTime(QDate(2026, 3, 5), QTime(14, 7, 9))) << "05/03/2026 14:07:09";
         QTest::newRow("code with leading zeros stays text")
             << QVariant(QStringLiteral("0101")) << "0101";
+        // A text a spreadsheet would evaluate gets one apostrophe; numbers
+        // and texts that only hold such a character further on do not.
+        QTest::newRow("formula") << QVariant(QStringLiteral("=HYPERLINK(\"x\")"))
+                                 << "\"'=HYPERLINK(\"\"x\"\")\"";
+        QTest::newRow("plus") << QVariant(QStringLiteral("+54 11 4444")) << "'+54 11 4444";
+        QTest::newRow("minus") << QVariant(QStringLiteral("-2+3")) << "'-2+3";
+        QTest::newRow("at, quoted for its semicolon")
+            << QVariant(QStringLiteral("@SUMA(1;2)")) << "\"'@SUMA(1;2)\"";
+        QTest::newRow("tab, no longer a blank at the start")
+            << QVariant(QStringLiteral("\tA")) << "'\tA";
+        QTest::newRow("carriage return") << QVariant(QStringLiteral("\rA")) << "\"'\rA\"";
+        QTest::newRow("apostrophes before a formula: one more")
+            << QVariant(QStringLiteral("''=1")) << "'''=1";
+        QTest::newRow("apostrophe before a letter untouched")
+            << QVariant(QStringLiteral("'A")) << "'A";
+        QTest::newRow("lone apostrophe untouched") << QVariant(QStringLiteral("'")) << "'";
+        QTest::newRow("formula sign further on untouched")
+            << QVariant(QStringLiteral("A=B-C")) << "A=B-C";
+        QTest::newRow("blank before a formula sign: quoted, not protected")
+            << QVariant(QStringLiteral(" =1")) << "\" =1\"";
+        QTest::newRow("negative double stays a number") << QVariant(-2.5) << "-2,5";
     }
     void fields() {
         QFETCH(QVariant, value);
@@ -140,6 +161,28 @@ private slots:
         const QString line =
             CsvWriter::line({text, -42, true, QStringLiteral("Título"), text, false});
         QCOMPARE(document.take().mid(headerEnd), (line + QStringLiteral("\r\n")).toUtf8());
+    }
+
+    // Text cells are protected whichever way they are written; the header,
+    // numbers and fixed words never are. A document sent out in parts is
+    // the document written whole.
+    void protectsTextCellsOnly() {
+        const QString formula = QStringLiteral("=1+2");
+        CsvDocument document({QStringLiteral("-Saldo"), QStringLiteral("=B")});
+        const qsizetype headerEnd = document.size();
+        QCOMPARE(document.bytes(0, headerEnd), QByteArrayView("\xEF\xBB\xBF-Saldo;=B\r\n"));
+        QByteArray parts = document.bytes(0, headerEnd).toByteArray();
+        document.clear();
+        document.addText(formula);
+        document.addValue(formula);
+        document.addValue(-7);
+        document.addNumber(-8);
+        document.addPlain(QStringLiteral("-9"));
+        document.endLine();
+        parts += document.take();
+        QCOMPARE(parts, QByteArray("\xEF\xBB\xBF-Saldo;=B\r\n'=1+2;'=1+2;-7;-8;-9\r\n"));
+        QCOMPARE(CsvWriter::document({QStringLiteral("=B")}, {{formula}, {-1.5}}),
+                 QByteArray("\xEF\xBB\xBF=B\r\n'=1+2\r\n-1,5\r\n"));
     }
 
     // A document far larger than its first buffer: the text of its lines.

@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QTimeZone>
 #include <QtTest>
 
 // The kt410-admin command, run as the operator runs it.
@@ -19,10 +20,13 @@ class TestAdmin : public QObject {
         QByteArray bytes; // standard output as written
     };
 
-    Result run(const QStringList& arguments, const QString& secret = {}) {
+    // zone: the time zone the command runs in (TZ), when given.
+    Result run(const QStringList& arguments, const QString& secret = {}, const QString& zone = {}) {
         QProcess process;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("KT410_PASSWORD"), secret.isEmpty() ? password : secret);
+        if (!zone.isEmpty())
+            env.insert(QStringLiteral("TZ"), zone);
         process.setProcessEnvironment(env);
         process.start(QStringLiteral(KT410_ADMIN_PATH), arguments);
         if (!process.waitForFinished(120000))
@@ -160,26 +164,99 @@ private slots:
         QCOMPARE(result.code, 0);
         QVERIFY2(result.out.contains(QStringLiteral("ya estaba al día")), qPrintable(result.out));
 
+        // An earlier kt410's history: wall-clock times, written in Madrid.
+        if (kind == TestDb::Kind::Postgres)
+            db->execute(QStringLiteral(
+                "ALTER TABLE MA_CUENTAS_HISTORIAL ALTER COLUMN FECHAHORA TYPE TIMESTAMP"));
         const QString insert = QStringLiteral(
             "INSERT INTO MA_CUENTAS_HISTORIAL (FECHAHORA, USUARIO, PROGRAMA, PANTALLA, CUENTA, "
-            "QUE, COLUMNA, ANTES, DESPUES) VALUES (?, 'ANA', 'kt410', 'ChartScreen', ?, "
+            "QUE, COLUMNA, ANTES, DESPUES) VALUES (?, ?, 'kt410', 'ChartScreen', ?, "
             "'CUENTA MODIFICADA', 'DESCRIPCION', ?, ?)");
-        db->execute(insert,
-                    {QStringLiteral("2025-03-01 10:00:00"), "110101", "CAJA", "CAJA; CHICA"});
-        db->execute(insert,
-                    {QStringLiteral("2025-03-02 11:30:00"), "110101", "CAJA; CHICA", "CAJA"});
-        db->execute(insert, {QStringLiteral("2025-03-02 12:00:00"), "110102", "BANCOS", "BANCO"});
-        result = run(
+        const auto add = [&](const char* when, const QString& user, const char* account,
+                             const char* before, const char* after) {
+            db->execute(insert, {QString::fromLatin1(when), user, account, before, after});
+        };
+        add("2025-01-15 12:00:00", "ANA", "110101", "CAJA", "CAJA; CHICA");
+        add("2025-03-02 11:30:00", "ANA", "110101", "CAJA; CHICA", "CAJA");
+        add("2025-07-15 12:00:00.250", "=HYPERLINK(\"http://x\")", "110101", "CAJA", "-2+3");
+        add("2025-03-02 12:00:00", "ANA", "110102", "BANCOS", "BANCO");
+        add("2025-03-30 02:30:00", "ANA", "110102", "BANCO", "BANCOS"); // skipped by the clocks
+        // Each time takes the offset of its own date (Madrid: +1 in winter, +2 in summer).
+        const QList<QDateTime> instants = {
+            QDateTime(QDate(2025, 1, 15), QTime(11, 0), Qt::UTC),
+            QDateTime(QDate(2025, 3, 2), QTime(10, 30), Qt::UTC),
+            QDateTime(QDate(2025, 7, 15), QTime(10, 0, 0, 250), Qt::UTC),
+            QDateTime(QDate(2025, 3, 2), QTime(11, 0), Qt::UTC),
+            QDateTime(QDate(2025, 3, 30), QTime(1, 30), Qt::UTC)};
+        const auto stored = [&] {
+            QList<QDateTime> at;
+            db->forEachRow(
+                kind == TestDb::Kind::Postgres
+                    ? QStringLiteral("SELECT EXTRACT(EPOCH FROM FECHAHORA) FROM "
+                                     "MA_CUENTAS_HISTORIAL ORDER BY ID")
+                    : QStringLiteral("SELECT FECHAHORA FROM MA_CUENTAS_HISTORIAL ORDER BY ID"),
+                {}, [&](const Connection::Row& r) {
+                    if (kind == TestDb::Kind::Postgres)
+                        at << QDateTime::fromMSecsSinceEpoch(qRound64(r.value(0).toDouble() * 1000),
+                                                             Qt::UTC);
+                    else if (r.text(0).endsWith(u'Z'))
+                        at << QDateTime::fromString(r.text(0).replace(u' ', u'T'),
+                                                    Qt::ISODateWithMs);
+                    else
+                        at << QDateTime();
+                });
+            return at;
+        };
+        result = run(QStringList{"upgrade"} + target + QStringList{"--zona", "Europe/Madrid"},
+                     v.password);
+        QCOMPARE(result.code, 0);
+        QVERIFY2(result.out.contains(QStringLiteral("zona horaria Europe/Madrid")) &&
+                     result.out.contains(QStringLiteral("se convirtieron 5 entradas")),
+                 qPrintable(result.out));
+        QCOMPARE(stored(), instants);
+        result = run(QStringList{"upgrade"} + target + QStringList{"--zona", "Europe/Madrid"},
+                     v.password);
+        QVERIFY2(result.out.contains(QStringLiteral("ya estaba al día")), qPrintable(result.out));
+        if (kind == TestDb::Kind::Sqlite) {
+            // An earlier kt410 still saving: only its new entry is converted.
+            add("2025-03-03 09:00:00", "LUIS", "110102", "BANCO", "BANCOS");
+            result = run(QStringList{"upgrade"} + target, v.password, QStringLiteral("UTC"));
+            QVERIFY2(result.out.contains(QStringLiteral("zona horaria UTC")) &&
+                         result.out.contains(QStringLiteral("se convirtió 1 entrada")),
+                     qPrintable(result.out));
+            QCOMPARE(stored(), instants + QList<QDateTime>{
+                                              QDateTime(QDate(2025, 3, 3), QTime(9, 0), Qt::UTC)});
+        }
+        result = run(QStringList{"upgrade"} + target + QStringList{"--zona", "Marte/Olimpo"},
+                     v.password);
+        QCOMPARE(result.code, 2);
+        QVERIFY2(result.err.contains(QStringLiteral("\"Marte/Olimpo\" no existe")),
+                 qPrintable(result.err));
+
+        // Read in two zones: each shows its own hours and days. The code may
+        // come formatted; a user name a spreadsheet would evaluate is protected.
+        const QStringList listing =
             QStringList{"historial"} + target +
-                QStringList{"--cuenta", "110101", "--desde", "02/03/2025", "--hasta", "2025-03-02"},
-            v.password);
+            QStringList{"--cuenta", "1-1-01-01", "--desde", "02/03/2025", "--hasta", "2025-07-15"};
+        const QString header = QStringLiteral(
+            "Fecha y hora;Usuario;Programa;Pantalla;Cuenta;Qué;Columna;Antes;Después\r\n");
+        result = run(listing, v.password, QStringLiteral("America/Argentina/Buenos_Aires"));
         QCOMPARE(result.code, 0);
         QVERIFY(result.bytes.startsWith("\xEF\xBB\xBF"));
         QCOMPARE(result.out,
-                 QStringLiteral("Fecha y hora;Usuario;Programa;Pantalla;Cuenta;Qué;Columna;"
-                                "Antes;Después\r\n"
-                                "02/03/2025 11:30:00;ANA;kt410;ChartScreen;110101;CUENTA "
-                                "MODIFICADA;DESCRIPCION;\"CAJA; CHICA\";CAJA\r\n"));
+                 header +
+                     QStringLiteral(
+                         "15/07/2025 07:00:00;\"'=HYPERLINK(\"\"http://x\"\")\";kt410;ChartScreen;"
+                         "110101;CUENTA MODIFICADA;DESCRIPCION;CAJA;'-2+3\r\n"
+                         "02/03/2025 07:30:00;ANA;kt410;ChartScreen;110101;CUENTA "
+                         "MODIFICADA;DESCRIPCION;\"CAJA; CHICA\";CAJA\r\n"));
+        result = run(QStringList{"historial"} + target +
+                         QStringList{"--desde", "15/07/2025", "--hasta", "15/07/2025"},
+                     v.password, QStringLiteral("Asia/Tokyo"));
+        QCOMPARE(result.code, 0);
+        QCOMPARE(result.out, header + QStringLiteral("15/07/2025 19:00:00;\"'=HYPERLINK(\"\"http://"
+                                                     "x\"\")\";kt410;ChartScreen;110101;CUENTA "
+                                                     "MODIFICADA;DESCRIPCION;CAJA;'-2+3\r\n"));
         result = run(QStringList{"historial"} + target + QStringList{"--desde", "32/13/2025"},
                      v.password);
         QCOMPARE(result.code, 2);

@@ -82,12 +82,53 @@ private slots:
         QFETCH(TestDb::Kind, kind);
         if (!TestDb::available(kind))
             QSKIP("KT410_TEST_PG no nombra un servidor PostgreSQL");
-        const ConnectionValues demo = demos[kind]->values();
-        const QByteArray first = exported(demo, QStringLiteral("primero.csv"));
+        // The demo chart, with names a spreadsheet would evaluate: they go out
+        // protected and come back as they were.
+        auto source = TestDb::create(kind, true);
+        const QStringList risky = {"=1+2", "+54 11 4444", "-2+3", "@SUMA(1;2)", "'=A", "\tTAB"};
+        QStringList codes;
+        source->forEachRow(QStringLiteral("SELECT CODIGO FROM MA_CUENTAS WHERE TITULO = 0 AND "
+                                          "CODIGO <> '110301001' ORDER BY CODIGO"),
+                           {}, [&](const Connection::Row& r) { codes << r.text(0).trimmed(); });
+        QVERIFY(codes.size() >= risky.size());
+        for (qsizetype i = 0; i < risky.size(); ++i)
+            source->execute(
+                QStringLiteral("UPDATE MA_CUENTAS SET DESCRIPCION = ? WHERE CODIGO = ?"),
+                {risky[i], codes[i]});
+        const QByteArray first = exported(source->values(), QStringLiteral("primero.csv"));
         QVERIFY(first.startsWith("\xEF\xBB\xBF"
                                  "Código;Código con formato;Nombre;Tipo;"));
         QVERIFY(first.contains("\r\n110301001;1-1-03-01-001;Clientes Varios;Imputable;9;No;;No;"
                                "Sí;No;Ninguno;No\r\n"));
+        // As a spreadsheet opens it: no cell that it would evaluate.
+        const QString text = QString::fromUtf8(first.mid(3));
+        QString cell;
+        bool quoted = false, protectedSeen = false;
+        for (qsizetype i = 0; i <= text.size(); ++i) {
+            const QChar c = i < text.size() ? text[i] : QChar(u'\n');
+            if (quoted) {
+                if (c == u'"' && i + 1 < text.size() && text[i + 1] == u'"')
+                    cell += c, ++i;
+                else if (c == u'"')
+                    quoted = false;
+                else
+                    cell += c;
+                continue;
+            }
+            if (c == u'"') {
+                quoted = true;
+            } else if (c == u';' || c == u'\n') {
+                if (cell.endsWith(u'\r'))
+                    cell.chop(1);
+                QVERIFY2(cell.isEmpty() || !QStringLiteral("=+-@\t\r").contains(cell.front()),
+                         qPrintable(cell));
+                protectedSeen = protectedSeen || cell == QLatin1String("'=1+2");
+                cell.clear();
+            } else {
+                cell += c;
+            }
+        }
+        QVERIFY(protectedSeen);
 
         ConnectionValues made = TestDb::freshDatabase(kind);
         if (kind == TestDb::Kind::Postgres)
@@ -99,6 +140,15 @@ private slots:
                                    made);
         QVERIFY2(created.code == 0, qPrintable(created.err));
         QCOMPARE(exported(made, QStringLiteral("segundo.csv")), first);
+        {
+            auto db = Connection::open(made);
+            for (qsizetype i = 0; i < risky.size(); ++i)
+                QCOMPARE(db->scalar(QStringLiteral("SELECT DESCRIPCION FROM MA_CUENTAS WHERE "
+                                                   "CODIGO = ?"),
+                                    {codes[i]})
+                             .toString(),
+                         risky[i]);
+        }
 
         // The demo's look-up tables, its own name, and nothing that names an account.
         auto db = Connection::open(made);

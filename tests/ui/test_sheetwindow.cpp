@@ -96,12 +96,15 @@ private slots:
         }
     }
 
-    // The rows in the order shown go to the file the operator names.
+    // The rows in the order shown go to the file the operator names; a name
+    // a spreadsheet would evaluate goes protected, a negative number as it is.
     void exportWritesTheRowsShown() {
         ScriptedDialogs& d = ScriptedDialogs::installNew();
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("plan.csv"));
-        QPointer<SheetWindow> sheet = Open(Chart());
+        SheetRequest chart = Chart();
+        chart.rows.appendRow(QVariantList{QStringLiteral("110104"), QStringLiteral("=1+2"), 0, -5});
+        QPointer<SheetWindow> sheet = Open(chart);
         sheet->table()->sortByColumn(2, Qt::DescendingOrder);
         d.answerFile(path);
         QTest::mouseClick(sheet->exportButton(), Qt::LeftButton);
@@ -118,7 +121,8 @@ private slots:
                                     "110103;1-1-01-03;fondo fijo de la caja chica ii;No;1\r\n"
                                     "110101;1-1-01-01;\"CAJA; CHICA\";No;10\r\n"
                                     "110102;1-1-01-02;BANCO DE LA NACIÓN ARGENTINA;No;2\r\n"
-                                    "1;1;ACTIVO;Sí;0\r\n")
+                                    "1;1;ACTIVO;Sí;0\r\n"
+                                    "110104;1-1-01-04;'=1+2;No;-5\r\n")
                          .toUtf8());
 
         // Given up: nothing written, nothing said. A path that cannot be written: said so.
