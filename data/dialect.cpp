@@ -56,6 +56,13 @@ public:
     QString codeOrderDescending(const QString& expr) const override {
         return expr + QStringLiteral(" DESC");
     }
+    // The same write lock: on SQLite it is the whole database's anyway.
+    std::vector<Bound> lockTable(const QString& table, const QString& keyColumn,
+                                 int) const override {
+        return {
+            {QStringLiteral("UPDATE %1 SET %2 = %2 WHERE 0 = 1").arg(name(table), name(keyColumn)),
+             {}}};
+    }
 };
 
 // Codes compare byte by byte in the "C" collation whatever the database's
@@ -82,6 +89,13 @@ public:
     }
     QString codeOrderDescending(const QString& expr) const override {
         return QStringLiteral("%1 COLLATE \"C\" DESC").arg(expr);
+    }
+    // SHARE ROW EXCLUSIVE waits for every open writer of the table and keeps
+    // new ones out, but lets plain reads through.
+    std::vector<Bound> lockTable(const QString& table, const QString&, int waitMs) const override {
+        return {{QStringLiteral("SELECT set_config('lock_timeout', ?, true)"),
+                 {QStringLiteral("%1ms").arg(waitMs)}},
+                {QStringLiteral("LOCK TABLE %1 IN SHARE ROW EXCLUSIVE MODE").arg(name(table)), {}}};
     }
     QString forUpdate() const override { return QStringLiteral(" FOR UPDATE"); }
     QString serverNowAtClientOffset() const override {
@@ -117,6 +131,13 @@ public:
         return {{QStringLiteral("SELECT 1 FROM %1 WITH (UPDLOCK, ROWLOCK) WHERE %2 = ?")
                      .arg(name(table), trim(name(keyColumn))),
                  {key}}};
+    }
+    std::vector<Bound> lockTable(const QString& table, const QString& keyColumn,
+                                 int) const override {
+        return {
+            {QStringLiteral("SELECT 1 FROM %1 WITH (UPDLOCK, TABLOCK, HOLDLOCK) WHERE %2 IS NULL")
+                 .arg(name(table), name(keyColumn)),
+             {}}};
     }
 };
 

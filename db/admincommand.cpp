@@ -161,14 +161,17 @@ void printReport(const ChartFile::ImportReport& report, bool dryRun, QTextStream
                               "errores: no se grabó nada.\n")
                    .arg(report.refused);
     else if (dryRun)
-        out << QStringLiteral("Prueba (--probar): se agregarían %1 cuentas y se actualizarían %2; "
-                              "no se grabó nada.\n")
+        out << QStringLiteral("Prueba (--probar): se agregarían %1 cuentas y se actualizarían %2 "
+                              "(%3 sin cambios); no se grabó nada.\n")
                    .arg(report.added)
-                   .arg(report.updated);
+                   .arg(report.updated)
+                   .arg(report.unchanged);
     else
-        out << QStringLiteral("Cuentas agregadas: %1, actualizadas: %2, filas rechazadas: 0.\n")
+        out << QStringLiteral("Cuentas agregadas: %1, actualizadas: %2, sin cambios: %3, filas "
+                              "rechazadas: 0.\n")
                    .arg(report.added)
-                   .arg(report.updated);
+                   .arg(report.updated)
+                   .arg(report.unchanged);
 }
 
 int create(const QStringList& args, QTextStream& out, QTextStream& err) {
@@ -221,13 +224,18 @@ int create(const QStringList& args, QTextStream& out, QTextStream& err) {
                        .arg(target.shown);
             return 1;
         }
-        DbAdmin::CreateSchema(*db);
-        if (demo)
-            DbAdmin::LoadDemo(*db);
-        if (plan) {
+        if (!plan) {
+            DbAdmin::CreateSchema(*db);
+            if (demo)
+                DbAdmin::LoadDemo(*db);
+        } else {
+            // The schema, the company and its chart in one transaction (both
+            // kinds take tables in one): a refused file leaves the database
+            // as it was, ready for the mended file.
             ChartFile::ImportReport report;
             {
                 Transaction transaction(*db);
+                DbAdmin::CreateSchema(*db);
                 DbAdmin::LoadCompany(*db, name, widths);
                 report = ChartFile::Import(*db, planFile, {});
                 if (report.errorCount == 0)
