@@ -6,6 +6,7 @@
 #include "dataerror.h"
 #include "dbadmin.h"
 #include "history.h"
+#include "paddedcodes.h"
 
 #include <QDate>
 #include <QFile>
@@ -36,7 +37,8 @@ const char* const Usage =
     "de cuentas de un archivo. export escribe el plan de cuentas en un archivo CSV; import\n"
     "agrega las cuentas de un archivo CSV, revisadas fila por fila (todo o nada). upgrade\n"
     "agrega a una base anterior lo que le falta (el historial de cambios y, en PostgreSQL,\n"
-    "el índice del orden de los códigos); historial\n"
+    "el índice del orden de los códigos) y recorta los códigos que una versión anterior\n"
+    "guardó con blancos en datos adicionales y distribuciones; historial\n"
     "escribe el historial de cambios como CSV. path muestra el archivo de la base SQLite\n"
     "propia de kt410.\n"
     "La contraseña se toma de la variable de entorno KT410_PASSWORD.\n"
@@ -304,6 +306,21 @@ int exportChart(const QStringList& args, QTextStream& out, QTextStream& err) {
     return 0;
 }
 
+// Trims the codes an earlier kt410 stored padded in the additional data and
+// the distributions; says what it did, and false when there was nothing.
+bool trimPaddedCodes(Connection& db, QTextStream& out, QTextStream& err) {
+    const PaddedCodes::Result result = PaddedCodes::Trim(db);
+    for (const QString& row : result.collisions)
+        err << QStringLiteral("kt410-admin: no se recortaron los códigos de %1: sería otra fila "
+                              "que ya está.\n")
+                   .arg(row);
+    if (result.trimmed > 0)
+        out << QStringLiteral("Códigos con blancos recortados en %1 filas de datos adicionales y "
+                              "distribuciones.\n")
+                   .arg(result.trimmed);
+    return result.trimmed > 0 || !result.collisions.isEmpty();
+}
+
 int upgrade(const QStringList& args, QTextStream& out, QTextStream& err) {
     Target target;
     if (!parseTarget(args, target)) {
@@ -313,9 +330,10 @@ int upgrade(const QStringList& args, QTextStream& out, QTextStream& err) {
     try {
         auto db = Connection::open(target.values);
         const QStringList added = DbAdmin::Upgrade(*db);
-        if (added.isEmpty())
+        const bool trimmed = trimPaddedCodes(*db, out, err);
+        if (added.isEmpty() && !trimmed)
             out << QStringLiteral("La base de datos %1 ya estaba al día.\n").arg(target.shown);
-        else
+        else if (!added.isEmpty())
             out << QStringLiteral("Base de datos %1 actualizada: se agregó %2.\n")
                        .arg(target.shown, added.join(QStringLiteral(", ")));
     } catch (const DataError& e) {
