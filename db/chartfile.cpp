@@ -2,6 +2,7 @@
 
 #include "connection.h"
 #include "csvwriter.h"
+#include "dataerror.h"
 #include "history.h"
 #include "recordset.h"
 
@@ -712,6 +713,30 @@ ImportReport Import(Connection& db, const QByteArray& file, const ImportOptions&
         QStringLiteral("LIBRO_IVA_VENTAS"), QStringLiteral("BIENES"),
         QStringLiteral("PIDEVENCIMIENTO")};
     HistoryBatch history(db);
+    const AccountStructure structure = CompanyRules::Read(db).structure;
+    // A refusal of the database is told by the row that caused it; the
+    // driver's own text follows.
+    auto refused = [&](const Account& a, const DataError& e) {
+        const QString text = e.description();
+        QString why;
+        if (e.number() == DataError::RowReferenced)
+            why = QStringLiteral("una fila a la que se refiere no está");
+        else if (text.contains(QLatin1String("unique"), Qt::CaseInsensitive) ||
+                 text.contains(QLatin1String("duplicate"), Qt::CaseInsensitive) ||
+                 text.contains(QLatin1String("duplicad"), Qt::CaseInsensitive) ||
+                 text.contains(QLatin1String("23505")))
+            why = QStringLiteral("repite un valor que la tabla no admite repetido, como el "
+                                 "código");
+        else if (text.contains(QLatin1String("constraint"), Qt::CaseInsensitive))
+            why = QStringLiteral("no cumple una restricción de la tabla");
+        else
+            why = QStringLiteral("falló la grabación");
+        return DataError(e.number(),
+                         QStringLiteral("Fila %1, Código %2: la base de datos no aceptó la cuenta "
+                                        "(%3): %4")
+                             .arg(a.row)
+                             .arg(FormatCode(a.code, structure), why, text));
+    };
     for (const Account& a : accounts) {
         if (a.exists) {
             if (!a.changed)
@@ -725,11 +750,17 @@ ImportReport Import(Connection& db, const QByteArray& file, const ImportOptions&
                                       s.index,      int(s.blocked),     int(s.purchases),
                                       int(s.sales), int(s.fixedAssets), int(s.asksDueDate)};
             // The chart is locked: a row gone meanwhile is a fault, never a change.
-            if (db.execute(update, values + QVariantList{now, a.code}) != 1) {
+            int rows = 0;
+            try {
+                rows = db.execute(update, values + QVariantList{now, a.code});
+            } catch (const DataError& e) {
+                throw refused(a, e);
+            }
+            if (rows != 1) {
                 fail(QStringLiteral("Fila %1, Código %2: la cuenta no se encontró al grabarla; "
                                     "no se grabó nada")
                          .arg(a.row)
-                         .arg(FormatCode(a.code, CompanyRules::Read(db).structure)));
+                         .arg(FormatCode(a.code, structure)));
                 ++report.refused;
                 report.added = report.updated = report.unchanged = 0;
                 return report;
@@ -757,7 +788,11 @@ ImportReport Import(Connection& db, const QByteArray& file, const ImportOptions&
                                          int(a.dropped),
                                          viewType,
                                          asks};
-            db.execute(insert, values + QVariantList{now});
+            try {
+                db.execute(insert, values + QVariantList{now});
+            } catch (const DataError& e) {
+                throw refused(a, e);
+            }
             static const QStringList inserted = {
                 QStringLiteral("CODIGO"),           QStringLiteral("DESCRIPCION"),
                 QStringLiteral("TITULO"),           QStringLiteral("DV"),

@@ -56,6 +56,8 @@ private slots:
         QVERIFY(result.out.isEmpty());
         QVERIFY(!result.err.trimmed().isEmpty());
         QVERIFY(!result.err.contains(password));
+        // Qt's own part of the message in Spanish too ("QPSQL: Unable to connect").
+        QVERIFY2(!result.err.contains(QStringLiteral("Unable to")), qPrintable(result.err));
     }
 
     void refusesADatabaseThatHasTables_data() {

@@ -561,6 +561,27 @@ private slots:
                      .toInt(),
                  0);
     }
+    // A refusal of the database itself (here a unique index the checks do not
+    // know) is told in Spanish with its row, and nothing is written.
+    void databaseRefusalIsToldByRow_data() { kinds(); }
+    void databaseRefusalIsToldByRow() {
+        QFETCH(TestDb::Kind, kind);
+        if (!TestDb::available(kind))
+            QSKIP("KT410_TEST_PG no nombra un servidor PostgreSQL");
+        auto db = TestDb::create(kind, true);
+        db->execute(QStringLiteral("CREATE UNIQUE INDEX UX_NOMBRE ON MA_CUENTAS (DESCRIPCION) "
+                                   "WHERE CODIGO >= '6'"));
+        const int accounts = db->scalar(QStringLiteral("SELECT COUNT(*) FROM MA_CUENTAS")).toInt();
+        const Result r = run({QStringLiteral("import"),
+                              file(QStringLiteral("repetido.csv"),
+                                   "Código;Nombre;Tipo\n6;OTROS;Título\n7;OTROS;Título\n")},
+                             db->values());
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.contains(QStringLiteral("Fila 3, Código 7: la base de datos no aceptó la "
+                                               "cuenta (repite un valor")),
+                 qPrintable(r.err));
+        QCOMPARE(db->scalar(QStringLiteral("SELECT COUNT(*) FROM MA_CUENTAS")).toInt(), accounts);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestChartFile)
