@@ -377,13 +377,15 @@ bool RowChecker::check(const CsvReader::Record& record, Account& account, QStrin
                 found = true;
                 parentTitle = c->title;
             }
-            if (!found) {
+            if (!found && untyped_.contains(parent)) {
+                // Its row is refused for its type: mending it mends this one.
+            } else if (!found) {
                 // Every missing level up to one the chart or the file holds.
                 needsTitle = true;
                 for (int length = parentLength; length > 0;
                      length = ParentLength(length, rules_.structure)) {
                     const QString up = key.left(length);
-                    if (file_.contains(up) || chart_.contains(up))
+                    if (file_.contains(up) || chart_.contains(up) || untyped_.contains(up))
                         break;
                     missing_[up] << record.row;
                 }
@@ -525,6 +527,8 @@ bool RowChecker::check(const CsvReader::Record& record, Account& account, QStrin
     // the rows below it: once mended, they need no other change.
     if (codeOk && typeOk && !file_.contains(key))
         file_.insert(key, {record.row, account.title});
+    if (codeOk && !typeOk)
+        untyped_.insert(key);
     return errors.size() == before && !needsTitle;
 }
 

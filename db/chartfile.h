@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QMap>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -102,6 +103,7 @@ private:
     QList<bool> named_;                     // whether the header names each position
     QHash<QString, QPair<int, bool>> file_; // code -> (row, title) of the rows read so far
     QMap<QString, QList<int>> missing_;     // missing title -> the rows that need it
+    QSet<QString> untyped_;                 // codes of the rows read so far refused for their type
 };
 
 struct ImportOptions {

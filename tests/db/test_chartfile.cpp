@@ -130,6 +130,10 @@ private slots:
             << QStringList{"Falta la cuenta Título 6-1-01, nivel superior de las filas 4 y 5",
                            "Falta la cuenta Título 6-1-01-01, nivel superior de las filas 4 y 5",
                            "Falta la cuenta Título 6-1-02, nivel superior de la fila 6"};
+        QTest::newRow("a title refused for its type is not missing")
+            << h + "6;OTROS;Titlo\n6101;A;Título\n"
+            << QStringList{"Fila 2, Tipo: \"Titlo\" no es Título ni Imputable",
+                           "Falta la cuenta Título 6-1, nivel superior de la fila 3"};
         QTest::newRow("parent later in the file")
             << h + "6;OTROS;Título\n61;OTROS;Título\n6101;A;Título\n610101001;Caja;Imputable\n"
                    "610101;B;Título\n"
