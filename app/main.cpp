@@ -2,6 +2,7 @@
 #include "commandline.h"
 #include "kt410version.h"
 #include "qtdialogs.h"
+#include "spanish.h"
 
 #include <QApplication>
 #include <QTextStream>

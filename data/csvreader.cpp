@@ -2,11 +2,43 @@
 
 #include "csvwriter.h"
 
+#include <algorithm>
+
 namespace {
 
-// The line of a byte, so that a decoding fault is told by row.
+// The row of a byte as a spreadsheet numbers it, so that a decoding fault is
+// told by row: CR, LF or CR LF end a row, but not inside a quoted field (the
+// quotes and line ends are the same bytes in every encoding read here).
 int rowOfOffset(const QByteArray& bytes, qsizetype offset) {
-    return int(QByteArrayView(bytes).first(offset).count('\n')) + 1;
+    int row = 1;
+    bool quoted = false;
+    const qsizetype end = std::min(offset, bytes.size());
+    for (qsizetype i = 0; i < end; ++i) {
+        const char c = bytes.at(i);
+        if (c == '"')
+            quoted = !quoted;
+        else if (!quoted && c == '\n')
+            ++row;
+        else if (!quoted && c == '\r' && (i + 1 >= bytes.size() || bytes.at(i + 1) != '\n'))
+            ++row;
+    }
+    return row;
+}
+
+// Windows-1252, the "Latin-1" that Windows programs write: it agrees with
+// Latin-1 everywhere but 0x80..0x9F, where it has "€", dashes, curly quotes
+// and a few letters instead of control characters (its five unassigned bytes
+// stay the control characters Latin-1 reads).
+QString fromWindows1252(const QByteArray& bytes) {
+    static const char16_t high[32] = {
+        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+        0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+    QString text = QString::fromLatin1(bytes);
+    for (QChar& ch : text)
+        if (ch.unicode() >= 0x80 && ch.unicode() <= 0x9F)
+            ch = QChar(high[ch.unicode() - 0x80]);
+    return text;
 }
 
 // The first offset where bytes stop being valid UTF-8, or -1.
@@ -74,7 +106,7 @@ CsvReader::Result CsvReader::read(const QByteArray& bytes, Encoding encoding) {
         return result;
     }
     const QString text =
-        encoding == Encoding::Utf8 ? QString::fromUtf8(body) : QString::fromLatin1(body);
+        encoding == Encoding::Utf8 ? QString::fromUtf8(body) : fromWindows1252(body);
     result.separator = separatorOf(text);
 
     const QChar sep = result.separator;

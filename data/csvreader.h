@@ -6,7 +6,8 @@
 #include <QStringList>
 
 // Reads what CsvWriter writes, and what a spreadsheet saves as CSV: UTF-8
-// (with or without a byte-order mark) or Latin-1, ";" or "," between fields
+// (with or without a byte-order mark) or Latin-1 as Windows writes it
+// (Windows-1252: "€", dashes and curly quotes), ";" or "," between fields
 // (whichever the first line uses more, outside quotes), CR LF or LF between
 // lines, fields quoted with '"' (doubled inside) that may hold separators and
 // line breaks. A field that begins with apostrophes followed by "=", "+",
@@ -20,7 +21,8 @@ public:
 
     struct Record {
         // 1 for the first line, as a spreadsheet numbers its rows (a field
-        // with a line break inside its quotes is still one row).
+        // with a line break inside its quotes is still one row). errorRow
+        // counts the same way.
         int row = 0;
         QStringList fields;
     };
@@ -34,7 +36,7 @@ public:
     };
 
     // Detect takes UTF-8 when the bytes are valid UTF-8 (a byte-order mark
-    // says so too), else Latin-1. A file in UTF-16 (or any text with NUL
+    // says so too), else Latin-1 (read as Windows-1252). A file in UTF-16 (or any text with NUL
     // characters) is refused, as is invalid UTF-8 when UTF-8 is asked for.
     // A quote left open, or text after a closing quote, is an error of its row.
     static Result read(const QByteArray& bytes, Encoding encoding = Encoding::Detect);

@@ -73,6 +73,13 @@ public:
              {key}});
         return statements;
     }
+    // The same write lock: on SQLite it is the whole database's anyway.
+    std::vector<Bound> lockTable(const QString& table, const QString& keyColumn,
+                                 int) const override {
+        return {
+            {QStringLiteral("UPDATE %1 SET %2 = %2 WHERE 0 = 1").arg(name(table), name(keyColumn)),
+             {}}};
+    }
 };
 
 // Codes compare byte by byte in the "C" collation whatever the database's
@@ -113,6 +120,13 @@ public:
                      .arg(qualified.join(QStringLiteral(", ")), name(table),
                           trim(QStringLiteral("t.") + name(keyColumn))),
                  {QStringLiteral("%1ms").arg(waitMs), key}}};
+    }
+    // SHARE ROW EXCLUSIVE waits for every open writer of the table and keeps
+    // new ones out, but lets plain reads through.
+    std::vector<Bound> lockTable(const QString& table, const QString&, int waitMs) const override {
+        return {{QStringLiteral("SELECT set_config('lock_timeout', ?, true)"),
+                 {QStringLiteral("%1ms").arg(waitMs)}},
+                {QStringLiteral("LOCK TABLE %1 IN SHARE ROW EXCLUSIVE MODE").arg(name(table)), {}}};
     }
     QString forUpdate() const override { return QStringLiteral(" FOR UPDATE"); }
     QString serverNowAtClientOffset() const override {
@@ -158,6 +172,13 @@ public:
                 {QStringLiteral("SELECT %1 FROM %2 WITH (UPDLOCK, ROWLOCK) WHERE %3 = ?")
                      .arg(NamedColumns(*this, columns), name(table), trim(name(keyColumn))),
                  {key}}};
+    }
+    std::vector<Bound> lockTable(const QString& table, const QString& keyColumn,
+                                 int) const override {
+        return {
+            {QStringLiteral("SELECT 1 FROM %1 WITH (UPDLOCK, TABLOCK, HOLDLOCK) WHERE %2 IS NULL")
+                 .arg(name(table), name(keyColumn)),
+             {}}};
     }
 };
 

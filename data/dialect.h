@@ -76,6 +76,12 @@ public:
     virtual std::vector<Bound> lockAndRead(const QString& table, const QString& keyColumn,
                                            const QString& key, const QStringList& columns,
                                            int waitMs) const = 0;
+    // Statements that, run first in a transaction, keep other transactions
+    // from writing to table until it ends, while they may still read it:
+    // another writer waits, at most waitMs (SQLite: the connection's busy
+    // timeout), then fails as DatabaseBusy. table is the program's own name.
+    virtual std::vector<Bound> lockTable(const QString& table, const QString& keyColumn,
+                                         int waitMs) const = 0;
 
     // What a SELECT ends with to hold the rows it reads until the transaction
     // ends (empty where the kind has no such clause).

@@ -1,5 +1,6 @@
 #include "admincommand.h"
 #include "kt410version.h"
+#include "spanish.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -8,6 +9,8 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("kt410-admin"));
     QCoreApplication::setApplicationVersion(QStringLiteral(KT410_VERSION));
+    // The drivers' and files' own messages in Spanish, as the program's.
+    LoadSpanishTranslations(app);
     QTextStream out(stdout);
     QTextStream err(stderr);
     if (app.arguments().value(1) == QLatin1String("--version") && app.arguments().size() == 2) {

@@ -6,6 +6,7 @@
 #include "dataerror.h"
 #include "dbadmin.h"
 #include "history.h"
+#include "paddedcodes.h"
 
 #include <QDate>
 #include <QFile>
@@ -37,11 +38,12 @@ const char* const Usage =
     "de cuentas de un archivo. export escribe el plan de cuentas en un archivo CSV; import\n"
     "agrega las cuentas de un archivo CSV, revisadas fila por fila (todo o nada). upgrade\n"
     "agrega a una base anterior lo que le falta (el historial de cambios y, en PostgreSQL,\n"
-    "el índice del orden de los códigos) y pasa las horas del historial a instantes,\n"
-    "tomándolas como de la zona horaria ZONA (por omisión, la de esta máquina; por\n"
-    "ejemplo America/Argentina/Buenos_Aires); historial escribe el historial de cambios\n"
-    "como CSV, con las horas en la zona de esta máquina (el código, con o sin guiones).\n"
-    "path muestra el archivo de la base SQLite propia de kt410.\n"
+    "el índice del orden de los códigos), recorta los códigos que una versión anterior\n"
+    "guardó con blancos en datos adicionales y distribuciones, y pasa las horas del\n"
+    "historial a instantes, tomándolas como de la zona horaria ZONA (por omisión, la de\n"
+    "esta máquina; por ejemplo America/Argentina/Buenos_Aires); historial escribe el\n"
+    "historial de cambios como CSV, con las horas en la zona de esta máquina (el código,\n"
+    "con o sin guiones). path muestra el archivo de la base SQLite propia de kt410.\n"
     "La contraseña se toma de la variable de entorno KT410_PASSWORD.\n"
     "Códigos de salida: 0 hecho, 1 no se pudo (el motivo sale por la salida de errores),\n"
     "2 uso equivocado.\n";
@@ -164,14 +166,17 @@ void printReport(const ChartFile::ImportReport& report, bool dryRun, QTextStream
                               "errores: no se grabó nada.\n")
                    .arg(report.refused);
     else if (dryRun)
-        out << QStringLiteral("Prueba (--probar): se agregarían %1 cuentas y se actualizarían %2; "
-                              "no se grabó nada.\n")
+        out << QStringLiteral("Prueba (--probar): se agregarían %1 cuentas y se actualizarían %2 "
+                              "(%3 sin cambios); no se grabó nada.\n")
                    .arg(report.added)
-                   .arg(report.updated);
+                   .arg(report.updated)
+                   .arg(report.unchanged);
     else
-        out << QStringLiteral("Cuentas agregadas: %1, actualizadas: %2, filas rechazadas: 0.\n")
+        out << QStringLiteral("Cuentas agregadas: %1, actualizadas: %2, sin cambios: %3, filas "
+                              "rechazadas: 0.\n")
                    .arg(report.added)
-                   .arg(report.updated);
+                   .arg(report.updated)
+                   .arg(report.unchanged);
 }
 
 int create(const QStringList& args, QTextStream& out, QTextStream& err) {
@@ -224,13 +229,18 @@ int create(const QStringList& args, QTextStream& out, QTextStream& err) {
                        .arg(target.shown);
             return 1;
         }
-        DbAdmin::CreateSchema(*db);
-        if (demo)
-            DbAdmin::LoadDemo(*db);
-        if (plan) {
+        if (!plan) {
+            DbAdmin::CreateSchema(*db);
+            if (demo)
+                DbAdmin::LoadDemo(*db);
+        } else {
+            // The schema, the company and its chart in one transaction (both
+            // kinds take tables in one): a refused file leaves the database
+            // as it was, ready for the mended file.
             ChartFile::ImportReport report;
             {
                 Transaction transaction(*db);
+                DbAdmin::CreateSchema(*db);
                 DbAdmin::LoadCompany(*db, name, widths);
                 report = ChartFile::Import(*db, planFile, {});
                 if (report.errorCount == 0)
@@ -299,6 +309,21 @@ int exportChart(const QStringList& args, QTextStream& out, QTextStream& err) {
     return 0;
 }
 
+// Trims the codes an earlier kt410 stored padded in the additional data and
+// the distributions; says what it did, and false when there was nothing.
+bool trimPaddedCodes(Connection& db, QTextStream& out, QTextStream& err) {
+    const PaddedCodes::Result result = PaddedCodes::Trim(db);
+    for (const QString& row : result.collisions)
+        err << QStringLiteral("kt410-admin: no se recortaron los códigos de %1: sería otra fila "
+                              "que ya está.\n")
+                   .arg(row);
+    if (result.trimmed > 0)
+        out << QStringLiteral("Códigos con blancos recortados en %1 filas de datos adicionales y "
+                              "distribuciones.\n")
+                   .arg(result.trimmed);
+    return result.trimmed > 0 || !result.collisions.isEmpty();
+}
+
 int upgrade(const QStringList& args, QTextStream& out, QTextStream& err) {
     QStringList rest = args;
     QString zoneName;
@@ -321,7 +346,8 @@ int upgrade(const QStringList& args, QTextStream& out, QTextStream& err) {
     try {
         auto db = Connection::open(target.values);
         const DbAdmin::UpgradeReport report = DbAdmin::Upgrade(*db, zone);
-        if (report.added.isEmpty() && !report.converted)
+        const bool trimmed = trimPaddedCodes(*db, out, err);
+        if (report.added.isEmpty() && !report.converted && !trimmed)
             out << QStringLiteral("La base de datos %1 ya estaba al día.\n").arg(target.shown);
         if (!report.added.isEmpty())
             out << QStringLiteral("Base de datos %1 actualizada: se agregó %2.\n")

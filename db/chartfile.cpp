@@ -2,6 +2,7 @@
 
 #include "connection.h"
 #include "csvwriter.h"
+#include "dataerror.h"
 #include "history.h"
 #include "recordset.h"
 
@@ -13,6 +14,9 @@
 namespace ChartFile {
 
 namespace {
+
+// How long an import waits for another operator's write to the chart.
+constexpr int LockWaitMs = 30000;
 
 // Column keys, in export order, with the headers export writes.
 struct Column {
@@ -153,7 +157,7 @@ CompanyRules CompanyRules::Read(Connection& db) {
     return rules;
 }
 
-RowChecker::RowChecker(CompanyRules rules, QHash<QString, bool> chart, bool update)
+RowChecker::RowChecker(CompanyRules rules, QHash<QString, Stored> chart, bool update)
     : rules_(std::move(rules)), chart_(std::move(chart)), update_(update) {}
 
 bool RowChecker::setHeader(const QStringList& fields, QStringList& errors) {
@@ -191,12 +195,65 @@ bool RowChecker::setHeader(const QStringList& fields, QStringList& errors) {
     return errors.size() == before;
 }
 
-bool RowChecker::exists(const Account& account) const {
-    return chart_.contains(account.code.toUpper());
+QString RowChecker::plainCode(const QString& text) const {
+    // Dots only between parts of the levels' widths: "01.06.2001" is a date
+    // and "1.10101E+08" a number, not codes.
+    if (text.contains(u'.')) {
+        const QStringList parts = text.split(u'.');
+        int level = 0;
+        for (const QString& part : parts) {
+            while (level < 6 && rules_.structure.count[size_t(level)] == 0)
+                ++level;
+            if (level >= 6 || part.size() != rules_.structure.count[size_t(level)])
+                return {};
+            ++level;
+        }
+    }
+    QString code = text;
+    code.remove(u'-');
+    code.remove(u'.');
+    if (rules_.upper)
+        code = code.toUpper();
+    const bool plain = !code.isEmpty() && std::all_of(code.begin(), code.end(), [](QChar c) {
+        return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
+    });
+    return plain ? code : QString();
 }
+
+namespace {
+
+// "3", "3 y 5", "3, 5 y 9", at most ten rows and then how many more.
+QString rowList(const QList<int>& rows) {
+    QStringList shown;
+    const qsizetype listed = rows.size() > 10 ? 9 : rows.size();
+    for (qsizetype i = 0; i < listed; ++i)
+        shown << QString::number(rows.at(i));
+    const QString last = rows.size() > listed
+                             ? QStringLiteral("%1 filas más").arg(rows.size() - listed)
+                             : shown.takeLast();
+    return shown.isEmpty() ? last : shown.join(QStringLiteral(", ")) + QStringLiteral(" y ") + last;
+}
+
+// Characters as the database counts them: a character outside the basic
+// plane (an emoji) is one.
+qsizetype characters(const QString& text) {
+    qsizetype n = 0;
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (!text.at(i).isLowSurrogate())
+            ++n;
+    return n;
+}
+
+bool hasControl(const QString& text) {
+    return std::any_of(text.begin(), text.end(),
+                       [](QChar c) { return c.category() == QChar::Other_Control; });
+}
+
+} // namespace
 
 bool RowChecker::check(const CsvReader::Record& record, Account& account, QStringList& errors) {
     const int before = int(errors.size());
+    bool needsTitle = false; // refused for a missing title, told by finish()
     account = Account{};
     account.row = record.row;
     const QString row = QStringLiteral("Fila %1").arg(record.row);
@@ -218,21 +275,18 @@ bool RowChecker::check(const CsvReader::Record& record, Account& account, QStrin
 
     // The code: from the column without separators, else the formatted one
     // (which a spreadsheet may have turned into a date: read only when the
-    // other is missing or empty).
+    // other is missing or empty, or to tell a formatted code that disagrees).
     const QString plainText = value("codigo").trimmed();
-    const QString given = plainText.isEmpty() ? value("codigo con formato").trimmed() : plainText;
-    QString code = given;
-    code.remove(u'-');
-    if (rules_.upper)
-        code = code.toUpper();
+    const QString formattedText = value("codigo con formato").trimmed();
+    const QString given = plainText.isEmpty() ? formattedText : plainText;
+    QString code = plainCode(given);
+    if (code.isEmpty())
+        code = given;
     const QString where = QStringLiteral("%1, Código %2").arg(row, given);
     bool codeOk = false;
     if (given.isEmpty()) {
         errors << QStringLiteral("%1, Código: falta el código de la cuenta").arg(row);
-    } else if (!std::all_of(code.begin(), code.end(), [](QChar c) {
-                   return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') ||
-                          (c >= u'a' && c <= u'z');
-               })) {
+    } else if (plainCode(given).isEmpty()) {
         errors << QStringLiteral("%1: no es un código de cuenta (¿la planilla lo convirtió en "
                                  "fecha o en número? escriba el código como texto)")
                       .arg(where);
@@ -258,6 +312,14 @@ bool RowChecker::check(const CsvReader::Record& record, Account& account, QStrin
     account.code = code;
     const QString shown = codeOk ? formatted(code) : given;
     const QString at = QStringLiteral("%1, Código %2").arg(row, shown);
+    // Both columns given: a formatted code that reads as a code must be this
+    // one (one a spreadsheet turned into a date or a number is ignored).
+    if (codeOk && !plainText.isEmpty() && !formattedText.isEmpty()) {
+        const QString other = plainCode(formattedText);
+        if (!other.isEmpty() && other.compare(code, Qt::CaseInsensitive) != 0)
+            errors << QStringLiteral("%1, Código con formato %2: no es el mismo código")
+                          .arg(at, formattedText);
+    }
 
     // The type decides which levels the code may have.
     const QString type = folded(value("tipo"));
@@ -294,11 +356,15 @@ bool RowChecker::check(const CsvReader::Record& record, Account& account, QStrin
                 errors << QStringLiteral("%1: ya existe en el plan de cuentas (con --actualizar "
                                          "se actualizan su nombre y sus marcas)")
                               .arg(at);
-            else if (*there != account.title)
+            else if (there->title != account.title)
                 errors << QStringLiteral("%1: ya existe como cuenta %2; el tipo no se cambia al "
                                          "importar")
-                              .arg(at,
-                                   *there ? QStringLiteral("Título") : QStringLiteral("Imputable"));
+                              .arg(at, there->title ? QStringLiteral("Título")
+                                                    : QStringLiteral("Imputable"));
+            else {
+                account.exists = true;
+                account.stored = *there;
+            }
         } else if (const int parentLength = ParentLength(n, rules_.structure); parentLength > 0) {
             const QString parent = key.left(parentLength);
             const QString parentShown = formatted(code.left(parentLength));
@@ -309,27 +375,62 @@ bool RowChecker::check(const CsvReader::Record& record, Account& account, QStrin
                 parentTitle = p->second;
             } else if (const auto c = chart_.constFind(parent); c != chart_.constEnd()) {
                 found = true;
-                parentTitle = *c;
+                parentTitle = c->title;
             }
-            if (!found)
-                errors << QStringLiteral("%1: falta su nivel superior %2").arg(at, parentShown);
-            else if (!parentTitle)
+            if (!found && untyped_.contains(parent)) {
+                // Its row is refused for its type: mending it mends this one.
+            } else if (!found) {
+                // Every missing level up to one the chart or the file holds.
+                needsTitle = true;
+                for (int length = parentLength; length > 0;
+                     length = ParentLength(length, rules_.structure)) {
+                    const QString up = key.left(length);
+                    if (file_.contains(up) || chart_.contains(up) || untyped_.contains(up))
+                        break;
+                    missing_[up] << record.row;
+                }
+            } else if (!parentTitle)
                 errors << QStringLiteral("%1: su nivel superior %2 no es una cuenta Título")
                               .arg(at, parentShown);
         }
     }
 
-    // The name: present, and never cut to fit.
-    account.name = value("nombre");
-    if (account.name.trimmed().isEmpty())
-        errors << QStringLiteral("%1, Nombre: debe ingresar el nombre de la cuenta").arg(row);
-    else if (account.name.size() > rules_.nameSize)
-        errors << QStringLiteral("%1, Nombre: tiene %2 caracteres y caben %3")
-                      .arg(row)
-                      .arg(account.name.size())
-                      .arg(rules_.nameSize);
+    // An account in the chart keeps what the file does not say.
+    const Stored& stored = account.stored;
+    if (account.exists) {
+        account.name = stored.name;
+        account.checkDigit = stored.checkDigit;
+        account.adjustable = stored.adjustable;
+        account.index = stored.index;
+        account.blocked = stored.blocked;
+        account.asksDueDate = stored.asksDueDate;
+        account.fixedAssets = stored.fixedAssets;
+        account.purchases = stored.purchases;
+        account.sales = stored.sales;
+        account.dropped = stored.dropped;
+    }
+
+    // The name: present, without blanks around it or control characters,
+    // and never cut to fit. The name an account holds is taken as it is.
+    const QString nameText = value("nombre");
+    if (!account.exists || nameText.trimmed() != stored.name.trimmed()) {
+        account.name = nameText.trimmed();
+        if (account.name.isEmpty())
+            errors << QStringLiteral("%1, Nombre: debe ingresar el nombre de la cuenta").arg(row);
+        else if (hasControl(account.name))
+            errors << QStringLiteral("%1, Nombre: tiene un carácter de control (una tabulación o "
+                                     "un salto de línea)")
+                          .arg(at);
+        else if (const qsizetype length = characters(account.name); length > rules_.nameSize)
+            errors << QStringLiteral("%1, Nombre \"%2\": tiene %3 caracteres y caben %4")
+                          .arg(at, account.name)
+                          .arg(length)
+                          .arg(rules_.nameSize);
+    }
 
     auto flag = [&](const char* key, bool& out) {
+        if (!has(key))
+            return;
         const QString text = folded(value(key));
         if (text.isEmpty() || text == QLatin1String("no") || text == QLatin1String("n") ||
             text == QLatin1String("0"))
@@ -347,44 +448,66 @@ bool RowChecker::check(const CsvReader::Record& record, Account& account, QStrin
     account.dueDateGiven = has("pide vencimiento");
     flag("bienes de uso", account.fixedAssets);
     flag("dada de baja", account.dropped);
+    // Dropping or taking back an account carries the chart screen's checks
+    // of the journal: never from a file.
+    if (account.exists && account.dropped != stored.dropped)
+        errors << QStringLiteral("%1, Dada de baja: la cuenta %2 dada de baja; eso se cambia en "
+                                 "la pantalla del plan de cuentas, no al importar")
+                      .arg(at, stored.dropped ? QStringLiteral("está") : QStringLiteral("no está"));
 
-    const QString book = folded(value("libro iva"));
-    if (book == QLatin1String("compras"))
-        account.purchases = true;
-    else if (book == QLatin1String("ventas"))
-        account.sales = true;
-    else if (!book.isEmpty() && book != QLatin1String("ninguno"))
-        errors << QStringLiteral("%1, Libro IVA: \"%2\" no es Ninguno, Compras ni Ventas")
-                      .arg(row, value("libro iva").trimmed());
+    if (has("libro iva")) {
+        const QString book = folded(value("libro iva"));
+        account.purchases = book == QLatin1String("compras");
+        account.sales = book == QLatin1String("ventas");
+        if (!account.purchases && !account.sales && !book.isEmpty() &&
+            book != QLatin1String("ninguno"))
+            errors << QStringLiteral("%1, Libro IVA: \"%2\" no es Ninguno, Compras ni Ventas")
+                          .arg(row, value("libro iva").trimmed());
+    }
 
     // The adjustment index, by the name the company gives it.
-    const QString index = value("indice").trimmed();
-    if (!index.isEmpty()) {
-        for (int k = 0; k < rules_.indexNames.size(); ++k)
-            if (!rules_.indexNames.at(k).isEmpty() &&
-                folded(rules_.indexNames.at(k)) == folded(index))
-                account.index = k + 1;
-        if (account.index == 0) {
-            QStringList names;
-            for (const QString& name : rules_.indexNames)
-                if (!name.isEmpty())
-                    names << name;
-            errors << QStringLiteral("%1, Índice: \"%2\" no es un índice de la empresa (%3)")
-                          .arg(row, index,
-                               names.isEmpty() ? QStringLiteral("no tiene ninguno")
-                                               : names.join(QStringLiteral(", ")));
+    bool indexOk = true;
+    if (has("indice")) {
+        const QString index = value("indice").trimmed();
+        account.index = 0;
+        if (!index.isEmpty()) {
+            for (int k = 0; k < rules_.indexNames.size(); ++k)
+                if (!rules_.indexNames.at(k).isEmpty() &&
+                    folded(rules_.indexNames.at(k)) == folded(index))
+                    account.index = k + 1;
+            if (account.index == 0) {
+                indexOk = false;
+                QStringList names;
+                for (const QString& name : rules_.indexNames)
+                    if (!name.isEmpty())
+                        names << name;
+                errors << QStringLiteral("%1, Índice: \"%2\" no es un índice de la empresa (%3)")
+                              .arg(row, index,
+                                   names.isEmpty() ? QStringLiteral("no tiene ninguno")
+                                                   : names.join(QStringLiteral(", ")));
+            }
         }
     }
+    // A column the file leaves out counts with the value the chart holds.
+    const QString storedIndex =
+        has("indice") ? QString()
+                      : QStringLiteral(" (la cuenta tiene el índice %1; agregue la columna Índice)")
+                            .arg(rules_.indexNames.value(account.index - 1));
+    const QString storedFlag =
+        has("ajustable") ? QString()
+                         : QStringLiteral(" (la cuenta no es ajustable; agregue la columna "
+                                          "Ajustable)");
     if (typeOk && account.title && account.adjustable)
         errors << QStringLiteral("%1, Ajustable: una cuenta Título no se ajusta").arg(row);
-    else if (account.adjustable && index.isEmpty())
+    else if (account.adjustable && account.index == 0 && indexOk)
         errors << QStringLiteral("%1, Índice: una cuenta ajustable necesita su índice").arg(row);
     else if (!account.adjustable && account.index > 0)
-        errors << QStringLiteral("%1, Índice: sólo una cuenta ajustable lleva índice").arg(row);
+        errors << QStringLiteral("%1, Índice: sólo una cuenta ajustable lleva índice%2")
+                      .arg(row, has("ajustable") ? storedIndex : storedFlag);
 
     // The check digit, computed as the chart screen does: titles have none.
     const QString digit = value("digito verificador").trimmed();
-    if (codeOk && typeOk) {
+    if (codeOk && typeOk && (!account.exists || has("digito verificador"))) {
         account.checkDigit = account.title ? 0 : CodeCheckDigit(code);
         if (!digit.isEmpty() && digit != QString::number(account.checkDigit))
             errors << QStringLiteral("%1, Dígito verificador: es %2 y debe ser %3")
@@ -392,11 +515,41 @@ bool RowChecker::check(const CsvReader::Record& record, Account& account, QStrin
                           .arg(account.checkDigit);
     }
 
+    if (account.exists)
+        account.changed = account.name != stored.name || account.checkDigit != stored.checkDigit ||
+                          account.adjustable != stored.adjustable ||
+                          account.index != stored.index || account.blocked != stored.blocked ||
+                          (account.dueDateGiven && account.asksDueDate != stored.asksDueDate) ||
+                          account.fixedAssets != stored.fixedAssets ||
+                          account.purchases != stored.purchases || account.sales != stored.sales;
+
     // A row refused only for its other columns still stands as the parent of
     // the rows below it: once mended, they need no other change.
     if (codeOk && typeOk && !file_.contains(key))
         file_.insert(key, {record.row, account.title});
-    return errors.size() == before;
+    if (codeOk && !typeOk)
+        untyped_.insert(key);
+    return errors.size() == before && !needsTitle;
+}
+
+void RowChecker::finish(QStringList& errors) const {
+    for (auto m = missing_.constBegin(); m != missing_.constEnd(); ++m) {
+        const QString shown = formatted(m.key());
+        const QString rows = rowList(m.value());
+        const bool many = m.value().size() > 1;
+        if (const auto later = file_.constFind(m.key()); later != file_.constEnd())
+            errors << QStringLiteral("Fila %1, Código %2: es el nivel superior de %3 %4 y debe "
+                                     "ir antes")
+                          .arg(later->first)
+                          .arg(shown,
+                               many ? QStringLiteral("las filas") : QStringLiteral("la fila"),
+                               rows);
+        else
+            errors << QStringLiteral("Falta la cuenta Título %1, nivel superior de %2 %3")
+                          .arg(shown,
+                               many ? QStringLiteral("las filas") : QStringLiteral("la fila"),
+                               rows);
+    }
 }
 
 namespace {
@@ -462,35 +615,71 @@ ImportReport Import(Connection& db, const QByteArray& file, const ImportOptions&
         fail(QStringLiteral("Fila %1: %2").arg(csv.errorRow).arg(csv.error));
         return report;
     }
-    if (csv.records.isEmpty()) {
+    // A row of separators alone (a spreadsheet's formatted but empty row) is
+    // no account.
+    QList<CsvReader::Record> records;
+    records.reserve(csv.records.size());
+    for (const CsvReader::Record& r : csv.records)
+        if (std::any_of(r.fields.begin(), r.fields.end(),
+                        [](const QString& f) { return !f.trimmed().isEmpty(); }))
+            records << r;
+    if (records.isEmpty()) {
         fail(QStringLiteral("Fila 1: el archivo está vacío; la primera fila lleva los nombres "
                             "de las columnas (%1)")
                  .arg(Header().join(QStringLiteral(", "))));
         return report;
     }
-    if (csv.records.size() == 1) {
+    if (records.size() == 1) {
         fail(QStringLiteral("Fila 2: el archivo no tiene cuentas, sólo el encabezado"));
         return report;
     }
 
-    QHash<QString, bool> chart;
-    db.forEachRow(QStringLiteral("SELECT CODIGO, TITULO FROM MA_CUENTAS"), {},
-                  [&](const Connection::Row& r) {
-                      chart.insert(r.text(0).trimmed().toUpper(), r.value(1).toInt() != 0);
-                  });
+    // What the checks read and what they guard is one step: other writers of
+    // the chart wait until this transaction ends (readers do not).
+    Transaction transaction(db);
+    for (const Dialect::Bound& b :
+         db.dialect().lockTable(QStringLiteral("MA_CUENTAS"), QStringLiteral("CODIGO"), LockWaitMs))
+        db.execute(b.sql, b.binds);
+    QHash<QString, Stored> chart;
+    if (options.update)
+        db.forEachRow(QStringLiteral("SELECT CODIGO, TITULO, DESCRIPCION, dv, AJUSTE, INDICE, "
+                                     "BLOQUEO, PideVencimiento, Bienes, LIBRO_IVA_COMPRAS, "
+                                     "LIBRO_IVA_VENTAS, Dada_De_Baja FROM MA_CUENTAS"),
+                      {}, [&](const Connection::Row& r) {
+                          Stored s;
+                          s.title = r.integer(1) != 0;
+                          s.name = r.text(2);
+                          s.checkDigit = r.integer(3);
+                          s.adjustable = r.integer(4) != 0;
+                          s.index = r.integer(5);
+                          s.blocked = r.integer(6) != 0;
+                          s.asksDueDate = r.integer(7) != 0;
+                          s.fixedAssets = r.integer(8) != 0;
+                          s.purchases = r.integer(9) != 0;
+                          s.sales = r.integer(10) != 0;
+                          s.dropped = r.integer(11) != 0;
+                          chart.insert(r.text(0).trimmed().toUpper(), std::move(s));
+                      });
+    else
+        db.forEachRow(QStringLiteral("SELECT CODIGO, TITULO FROM MA_CUENTAS"), {},
+                      [&](const Connection::Row& r) {
+                          Stored s;
+                          s.title = r.integer(1) != 0;
+                          chart.insert(r.text(0).trimmed().toUpper(), s);
+                      });
     RowChecker checker(CompanyRules::Read(db), std::move(chart), options.update);
     QStringList messages;
-    if (!checker.setHeader(csv.records.first().fields, messages)) {
+    if (!checker.setHeader(records.first().fields, messages)) {
         for (const QString& m : messages)
             fail(m);
         return report;
     }
     std::vector<Account> accounts;
-    accounts.reserve(size_t(csv.records.size()));
-    for (qsizetype i = 1; i < csv.records.size(); ++i) {
+    accounts.reserve(size_t(records.size()));
+    for (qsizetype i = 1; i < records.size(); ++i) {
         messages.clear();
         Account account;
-        if (checker.check(csv.records.at(i), account, messages)) {
+        if (checker.check(records.at(i), account, messages)) {
             accounts.push_back(std::move(account));
         } else {
             ++report.refused;
@@ -498,8 +687,12 @@ ImportReport Import(Connection& db, const QByteArray& file, const ImportOptions&
                 fail(m);
         }
     }
+    messages.clear();
+    checker.finish(messages);
+    for (const QString& m : messages)
+        fail(m);
     for (const Account& a : accounts)
-        (checker.exists(a) ? report.updated : report.added)++;
+        (!a.exists ? report.added : a.changed ? report.updated : report.unchanged)++;
     if (report.errorCount > 0 || options.dryRun)
         return report;
 
@@ -515,38 +708,77 @@ ImportReport Import(Connection& db, const QByteArray& file, const ImportOptions&
                        "BLOQUEO = ?, LIBRO_IVA_COMPRAS = ?, LIBRO_IVA_VENTAS = ?, Bienes = ?, "
                        "PideVencimiento = ?, fechahora_modificacion = ? WHERE %1 = ?")
             .arg(db.dialect().trim(QStringLiteral("CODIGO")));
-    // The columns an update writes, as the history names them; an updated
-    // account's stored values are read first, so that only what changed is
-    // recorded.
-    const QStringList updated = {
+    // The columns an update writes, as the history names them: only what
+    // changed is recorded.
+    static const QStringList updated = {
         QStringLiteral("DESCRIPCION"),      QStringLiteral("DV"),
         QStringLiteral("AJUSTE"),           QStringLiteral("INDICE"),
         QStringLiteral("BLOQUEO"),          QStringLiteral("LIBRO_IVA_COMPRAS"),
         QStringLiteral("LIBRO_IVA_VENTAS"), QStringLiteral("BIENES"),
         QStringLiteral("PIDEVENCIMIENTO")};
-    const QString stored =
-        QStringLiteral("SELECT %1 FROM MA_CUENTAS WHERE %2 = ?")
-            .arg(updated.join(QStringLiteral(", ")), db.dialect().trim(QStringLiteral("CODIGO")));
-    Transaction transaction(db);
     HistoryBatch history(db);
+    const AccountStructure structure = CompanyRules::Read(db).structure;
+    // A refusal of the database is told by the row that caused it; the
+    // driver's own text follows.
+    auto refused = [&](const Account& a, const DataError& e) {
+        const QString text = e.description();
+        QString why;
+        if (e.number() == DataError::RowReferenced)
+            why = QStringLiteral("una fila a la que se refiere no está");
+        else if (text.contains(QLatin1String("unique"), Qt::CaseInsensitive) ||
+                 text.contains(QLatin1String("duplicate"), Qt::CaseInsensitive) ||
+                 text.contains(QLatin1String("duplicad"), Qt::CaseInsensitive) ||
+                 text.contains(QLatin1String("23505")))
+            why = QStringLiteral("repite un valor que la tabla no admite repetido, como el "
+                                 "código");
+        else if (text.contains(QLatin1String("constraint"), Qt::CaseInsensitive))
+            why = QStringLiteral("no cumple una restricción de la tabla");
+        else
+            why = QStringLiteral("falló la grabación");
+        return DataError(e.number(),
+                         QStringLiteral("Fila %1, Código %2: la base de datos no aceptó la cuenta "
+                                        "(%3): %4")
+                             .arg(a.row)
+                             .arg(FormatCode(a.code, structure), why, text));
+    };
     for (const Account& a : accounts) {
-        bool rangeAsks = false;
-        const QString viewType = views.of(a.code, rangeAsks);
-        const int asks = (a.dueDateGiven ? a.asksDueDate : rangeAsks) ? 1 : 0;
-        if (checker.exists(a)) {
+        if (a.exists) {
+            if (!a.changed)
+                continue;
+            const Stored& s = a.stored;
+            const bool asks = a.dueDateGiven ? a.asksDueDate : s.asksDueDate;
             const QVariantList values = {a.name,       a.checkDigit,       int(a.adjustable),
                                          a.index,      int(a.blocked),     int(a.purchases),
-                                         int(a.sales), int(a.fixedAssets), asks};
+                                         int(a.sales), int(a.fixedAssets), int(asks)};
+            const QVariantList was = {s.name,       s.checkDigit,       int(s.adjustable),
+                                      s.index,      int(s.blocked),     int(s.purchases),
+                                      int(s.sales), int(s.fixedAssets), int(s.asksDueDate)};
+            // The chart is locked: a row gone meanwhile is a fault, never a change.
+            int rows = 0;
+            try {
+                rows = db.execute(update, values + QVariantList{now, a.code});
+            } catch (const DataError& e) {
+                throw refused(a, e);
+            }
+            if (rows != 1) {
+                fail(QStringLiteral("Fila %1, Código %2: la cuenta no se encontró al grabarla; "
+                                    "no se grabó nada")
+                         .arg(a.row)
+                         .arg(FormatCode(a.code, structure)));
+                ++report.refused;
+                report.added = report.updated = report.unchanged = 0;
+                return report;
+            }
             QVariantMap before, after;
-            db.forEachRow(stored, {a.code}, [&](const Connection::Row& r) {
-                for (int i = 0; i < updated.size(); ++i)
-                    before.insert(updated[i], r.value(i));
-            });
-            for (int i = 0; i < updated.size(); ++i)
+            for (int i = 0; i < updated.size(); ++i) {
+                before.insert(updated[i], was[i]);
                 after.insert(updated[i], values[i]);
-            db.execute(update, values + QVariantList{now, a.code});
+            }
             history.accountWritten(a.code, before, after);
         } else {
+            bool rangeAsks = false;
+            const QString viewType = views.of(a.code, rangeAsks);
+            const int asks = (a.dueDateGiven ? a.asksDueDate : rangeAsks) ? 1 : 0;
             const QVariantList values = {a.code,
                                          a.name,
                                          int(a.title),
@@ -560,7 +792,11 @@ ImportReport Import(Connection& db, const QByteArray& file, const ImportOptions&
                                          int(a.dropped),
                                          viewType,
                                          asks};
-            db.execute(insert, values + QVariantList{now});
+            try {
+                db.execute(insert, values + QVariantList{now});
+            } catch (const DataError& e) {
+                throw refused(a, e);
+            }
             static const QStringList inserted = {
                 QStringLiteral("CODIGO"),           QStringLiteral("DESCRIPCION"),
                 QStringLiteral("TITULO"),           QStringLiteral("DV"),

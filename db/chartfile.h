@@ -5,6 +5,8 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QMap>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -33,7 +35,24 @@ struct CompanyRules {
     static CompanyRules Read(Connection& db);
 };
 
-// One account of the file, checked.
+// An account as the chart holds it: whether it is a title and, when the
+// import updates accounts, its values.
+struct Stored {
+    bool title = false;
+    QString name;
+    int checkDigit = 0;
+    bool adjustable = false;
+    int index = 0;
+    bool blocked = false;
+    bool asksDueDate = false;
+    bool fixedAssets = false;
+    bool purchases = false;
+    bool sales = false;
+    bool dropped = false;
+};
+
+// One account of the file, checked. An account already in the chart starts
+// from its stored values, and only the file's columns change them.
 struct Account {
     int row = 0;
     QString code; // as stored: no separators
@@ -49,32 +68,42 @@ struct Account {
     bool purchases = false;
     bool sales = false;
     bool dropped = false;
+    bool exists = false;  // in the chart already (updated)
+    bool changed = false; // an existing account whose values the file changes
+    Stored stored;        // what the chart holds, when it exists
 };
 
 // Checks the rows of a file, one at a time in file order, against the
-// company's rules and the accounts already in the chart (code -> is a title,
-// keyed by the code in capitals). Every fault is one message "Fila N,
-// Columna[ código]: reason".
+// company's rules and the accounts already in the chart (keyed by the code
+// in capitals). Every fault is one message "Fila N, Columna[ código]:
+// reason", except a missing title: it is named once, after every row, with
+// the rows that need it.
 class RowChecker {
 public:
-    RowChecker(CompanyRules rules, QHash<QString, bool> chart, bool update);
+    RowChecker(CompanyRules rules, QHash<QString, Stored> chart, bool update);
 
     // Reads the header; false with the messages when it cannot serve.
     bool setHeader(const QStringList& fields, QStringList& errors);
     // Checks one row; false with its messages when it is refused.
     bool check(const CsvReader::Record& record, Account& account, QStringList& errors);
-    // Whether the checked account already exists in the chart (to be updated).
-    bool exists(const Account& account) const;
+    // After the last row: the titles that rows need and neither the chart nor
+    // an earlier row holds, each once, with those rows.
+    void finish(QStringList& errors) const;
 
 private:
     QString formatted(const QString& code) const { return FormatCode(code, rules_.structure); }
+    // The stored code a formatted one stands for ("1-1-01", or "1.1.01" in the
+    // levels' widths), or "" when it does not read as a code.
+    QString plainCode(const QString& text) const;
 
     CompanyRules rules_;
-    QHash<QString, bool> chart_;
+    QHash<QString, Stored> chart_;
     bool update_;
     QHash<QString, int> columns_;           // column key -> position in the row
     QList<bool> named_;                     // whether the header names each position
     QHash<QString, QPair<int, bool>> file_; // code -> (row, title) of the rows read so far
+    QMap<QString, QList<int>> missing_;     // missing title -> the rows that need it
+    QSet<QString> untyped_;                 // codes of the rows read so far refused for their type
 };
 
 struct ImportOptions {
@@ -86,6 +115,7 @@ struct ImportOptions {
 struct ImportReport {
     int added = 0;
     int updated = 0;
+    int unchanged = 0;    // accounts of the file that already hold its values
     int refused = 0;      // rows with at least one fault
     QStringList errors;   // at most MaxErrors messages
     int errorCount = 0;   // every fault, listed or not
@@ -94,8 +124,10 @@ struct ImportReport {
 };
 
 // Adds the file's accounts to the chart: all of them in one transaction,
-// or none when any row is refused (or with dryRun). Database failures throw
-// DataError and leave the chart as it was.
+// or none when any row is refused (or with dryRun). The chart is read and
+// checked inside that transaction, with other writers of MA_CUENTAS kept
+// out until it ends. Database failures throw DataError and leave the chart
+// as it was.
 ImportReport Import(Connection& db, const QByteArray& file, const ImportOptions& options);
 
 } // namespace ChartFile

@@ -2,6 +2,7 @@
 #include "kt410version.h"
 #include "qtdialogs.h"
 #include "reportprogram.h"
+#include "spanish.h"
 
 #include <QApplication>
 #include <cstdio>

@@ -52,7 +52,7 @@ std::optional<CentroDeCosto> BuscarCentro(const QString& valor) {
 }
 
 QString SelectGuardadas() {
-    return QStringLiteral("SELECT * FROM %1 WHERE CODIGO = ? ORDER BY CCOSTO")
+    return QStringLiteral("SELECT * FROM %1 WHERE LTRIM(RTRIM(CODIGO)) = ? ORDER BY CCOSTO")
         .arg(Distribucion::Tabla);
 }
 
@@ -271,7 +271,9 @@ void Distribucion::Grabar(const QString& cuenta, bool soloBorrar) {
         const QStringList partes = fila.split(u'\t');
         lineasAntes << partes.value(0).trimmed() + u'=' + PorcentajeGuardado(partes.value(1));
     }
-    session.Execute(QStringLiteral("DELETE FROM %1 WHERE CODIGO = ?").arg(Tabla), {cuenta});
+    // Lines an earlier version stored with a padded code go too.
+    session.Execute(QStringLiteral("DELETE FROM %1 WHERE LTRIM(RTRIM(CODIGO)) = ?").arg(Tabla),
+                    {cuenta});
     if (!soloBorrar) {
         RecordSet rs;
         session.OpenRecordset(SelectGuardadas(), rs, RecordSet::Mode::Updatable, {cuenta});

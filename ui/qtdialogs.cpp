@@ -8,10 +8,8 @@
 
 #include <QApplication>
 #include <QFileDialog>
-#include <QLibraryInfo>
 #include <QPointer>
 #include <QPushButton>
-#include <QTranslator>
 
 namespace {
 
@@ -202,15 +200,4 @@ std::optional<QString> QtDialogs::saveFile(const QString& title, const QString& 
     if (path.isEmpty())
         return std::nullopt;
     return path;
-}
-
-bool LoadSpanishTranslations(QCoreApplication& app) {
-    auto* translator = new QTranslator(&app);
-    if (!translator->load(QStringLiteral("qtbase_es"),
-                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-        delete translator;
-        return false;
-    }
-    QCoreApplication::installTranslator(translator);
-    return true;
 }

@@ -54,7 +54,3 @@ private:
     QAbstractButton* goOn_;
     QAbstractButton* leave_;
 };
-
-// Installs Qt's own Spanish texts (standard buttons read "Sí", "No",
-// "Aceptar", "Cancelar"). Answers whether they were found.
-bool LoadSpanishTranslations(QCoreApplication& app);

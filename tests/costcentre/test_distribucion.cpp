@@ -33,6 +33,8 @@ private slots:
     void saveWhileAnotherIsSaving();
     void postings_data() { CostCentreFixture::kindRows(); }
     void postings();
+    void paddedLinesAreTheAccounts_data() { CostCentreFixture::kindRows(); }
+    void paddedLinesAreTheAccounts();
 };
 
 // One line with a cost centre holding 40; its percentage is checked alone.
@@ -415,3 +417,29 @@ void TestDistribucion::postings() {
 
 QTEST_MAIN(TestDistribucion)
 #include "test_distribucion.moc"
+
+// A line an earlier version stored with a padded account code is the
+// account's: loaded with it and replaced by its save.
+void TestDistribucion::paddedLinesAreTheAccounts() {
+    CC_FETCH_KIND(kind);
+    CostCentreFixture f(kind);
+    const QString account = QStringLiteral("510101");
+    // Stored when the code's key did not hold it to the chart.
+    const bool sqlite = kind == TestDb::Kind::Sqlite;
+    f.db().execute(sqlite ? QStringLiteral("PRAGMA foreign_keys=OFF")
+                          : QStringLiteral("SET session_replication_role = replica"));
+    f.addLine(account + QStringLiteral("  "), QStringLiteral("ADMN"), 100);
+    f.db().execute(sqlite ? QStringLiteral("PRAGMA foreign_keys=ON")
+                          : QStringLiteral("SET session_replication_role = DEFAULT"));
+
+    Distribucion d;
+    QVERIFY(d.Cargar(account));
+    QCOMPARE(d.Lineas[1].CCosto(), QStringLiteral("ADMN"));
+    d.Grabar(account, true);
+    QCOMPARE(f.db()
+                 .scalar(QStringLiteral("SELECT COUNT(*) FROM MA_CUENTASCCOSTO WHERE "
+                                        "LTRIM(RTRIM(CODIGO)) = ?"),
+                         {account})
+                 .toInt(),
+             0);
+}

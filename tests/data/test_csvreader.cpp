@@ -39,6 +39,12 @@ private slots:
         QTest::newRow("Latin-1 detected") << QByteArray("C\xF3"
                                                         "digo;A\xF1o\n")
                                           << Rows{{"Código", "Año"}} << QList<int>{1};
+        // Windows programs write "Latin-1" with the euro, dashes and curly
+        // quotes where Latin-1 has control characters.
+        QTest::newRow("Windows-1252 detected")
+            << QByteArray("a\n\x80 5 \x96 \x93"
+                          "caja\x94 \x85\n")
+            << Rows{{"a"}, {"€ 5 – “caja” …"}} << QList<int>{1, 2};
     }
     void readsWhatSpreadsheetsWrite() {
         QFETCH(QByteArray, bytes);
@@ -117,6 +123,13 @@ private slots:
                                 << 0 << 1;
         QTest::newRow("Latin-1 read as UTF-8")
             << QByteArray("a;b\n1;Caja\n2;Cami\xF3n\n") << int(CsvReader::Encoding::Utf8) << 3;
+        // The row a spreadsheet shows: a line break inside quotes is no new
+        // row, and CR alone ends one.
+        QTest::newRow("bad UTF-8 after a quoted line break")
+            << QByteArray("a;b\n1;\"Ca\nja\"\n2;Cami\xF3n\n") << int(CsvReader::Encoding::Utf8)
+            << 3;
+        QTest::newRow("bad UTF-8 in a CR-only file")
+            << QByteArray("a;b\r1;Caja\r2;Cami\xF3n\r") << int(CsvReader::Encoding::Utf8) << 3;
     }
     void refusesWhatItCannotRead() {
         QFETCH(QByteArray, bytes);

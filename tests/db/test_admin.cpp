@@ -60,6 +60,8 @@ private slots:
         QVERIFY(result.out.isEmpty());
         QVERIFY(!result.err.trimmed().isEmpty());
         QVERIFY(!result.err.contains(password));
+        // Qt's own part of the message in Spanish too ("QPSQL: Unable to connect").
+        QVERIFY2(!result.err.contains(QStringLiteral("Unable to")), qPrintable(result.err));
     }
 
     void refusesADatabaseThatHasTables_data() {
@@ -261,6 +263,67 @@ private slots:
                      v.password);
         QCOMPARE(result.code, 2);
         QVERIFY2(result.err.contains(QStringLiteral("no es válida")), qPrintable(result.err));
+    }
+
+    // upgrade trims the codes an earlier version stored padded in additional
+    // data and distributions, once, where the trimmed code names a row; a row
+    // that would become another is named and left; the chart is not touched.
+    void upgradeTrimsPaddedCodes_data() {
+        QTest::addColumn<TestDb::Kind>("kind");
+        QTest::newRow("sqlite") << TestDb::Kind::Sqlite;
+        QTest::newRow("postgres") << TestDb::Kind::Postgres;
+    }
+    void upgradeTrimsPaddedCodes() {
+        QFETCH(TestDb::Kind, kind);
+        if (!TestDb::available(kind))
+            QSKIP("KT410_TEST_PG no nombra un servidor PostgreSQL");
+        auto db = TestDb::create(kind, true);
+        const ConnectionValues v = db->values();
+        const bool sqlite = kind == TestDb::Kind::Sqlite;
+        // As an earlier version stored them, when keys did not hold the codes.
+        db->execute(sqlite ? QStringLiteral("PRAGMA foreign_keys=OFF")
+                           : QStringLiteral("SET session_replication_role = replica"));
+        db->execute(QStringLiteral("INSERT INTO MA_CUENTASADIC (CODIGO, PROVINCIA, PAIS, IVA) "
+                                   "VALUES ('110301001  ', ' 01', 'ZZ ', ' ')"));
+        const QString line = QStringLiteral("INSERT INTO MA_CUENTASCCOSTO (CODIGO, CCOSTO, "
+                                            "PORCENTAJE) VALUES (?, ?, 10)");
+        db->execute(line, {QStringLiteral("530101001 "), QStringLiteral("ADMN")}); // is another
+        db->execute(line, {QStringLiteral("530101001 "), QStringLiteral("FINZ ")});
+        db->execute(QStringLiteral("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, TITULO) VALUES "
+                                   "(' 7', 'RELLENO', 1)"));
+        db->execute(sqlite ? QStringLiteral("PRAGMA foreign_keys=ON")
+                           : QStringLiteral("SET session_replication_role = DEFAULT"));
+        const QStringList target = sqlite ? QStringList{"sqlite:" + v.database}
+                                          : QStringList{pgServer(v), v.database, v.user};
+
+        Result result = run(QStringList{"upgrade"} + target, v.password);
+        QCOMPARE(result.code, 0);
+        QVERIFY2(result.out.contains(QStringLiteral("recortados en 2 filas")),
+                 qPrintable(result.out));
+        QVERIFY2(result.err.contains(QStringLiteral("MA_CUENTASCCOSTO (CODIGO \"530101001 \", "
+                                                    "CCOSTO \"ADMN\")")),
+                 qPrintable(result.err));
+        QStringList adic;
+        db->forEachRow(QStringLiteral("SELECT CODIGO, PROVINCIA, PAIS, IVA FROM MA_CUENTASADIC "
+                                      "WHERE LTRIM(RTRIM(CODIGO)) = '110301001'"),
+                       {}, [&](const Connection::Row& r) {
+                           for (int i = 0; i < 4; ++i)
+                               adic << r.text(i);
+                       });
+        QCOMPARE(adic, (QStringList{"110301001", "01", "ZZ ", " "}));
+        QStringList lines;
+        db->forEachRow(QStringLiteral("SELECT CODIGO, CCOSTO FROM MA_CUENTASCCOSTO WHERE "
+                                      "PORCENTAJE = 10 ORDER BY CCOSTO"),
+                       {},
+                       [&](const Connection::Row& r) { lines << r.text(0) + u'|' + r.text(1); });
+        QCOMPARE(lines, (QStringList{"530101001 |ADMN", "530101001|FINZ"}));
+        QCOMPARE(db->scalar(QStringLiteral("SELECT COUNT(*) FROM MA_CUENTAS WHERE CODIGO = ' 7'"))
+                     .toInt(),
+                 1);
+
+        result = run(QStringList{"upgrade"} + target, v.password);
+        QCOMPARE(result.code, 0);
+        QVERIFY2(!result.out.contains(QStringLiteral("recortados")), qPrintable(result.out));
     }
 
     void printsTheDefaultPath() {

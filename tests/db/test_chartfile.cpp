@@ -172,13 +172,23 @@ private slots:
         QTest::addColumn<QStringList>("messages");
         const QByteArray h = "Código;Nombre;Tipo;Índice;Ajustable\n";
         const QString digit = QString::number(CodeCheckDigit(QStringLiteral("110101099")));
-        QTest::newRow("missing parent")
-            << h + "6;OTROS;Título\n610101001;Caja;Imputable\n"
-            << QStringList{"Fila 3, Código 6-1-01-01-001: falta su nivel superior 6-1-01-01"};
+        // Every missing title once, at every level, with the rows that need
+        // it: the file is mended in one pass.
+        QTest::newRow("missing titles at every level")
+            << h + "6;OTROS;Título\n61;O;Título\n610101001;A;Imputable\n610101002;B;Imputable\n"
+                   "610201;C;Título\n610201001;D;Imputable\n"
+            << QStringList{"Falta la cuenta Título 6-1-01, nivel superior de las filas 4 y 5",
+                           "Falta la cuenta Título 6-1-01-01, nivel superior de las filas 4 y 5",
+                           "Falta la cuenta Título 6-1-02, nivel superior de la fila 6"};
+        QTest::newRow("a title refused for its type is not missing")
+            << h + "6;OTROS;Titlo\n6101;A;Título\n"
+            << QStringList{"Fila 2, Tipo: \"Titlo\" no es Título ni Imputable",
+                           "Falta la cuenta Título 6-1, nivel superior de la fila 3"};
         QTest::newRow("parent later in the file")
             << h + "6;OTROS;Título\n61;OTROS;Título\n6101;A;Título\n610101001;Caja;Imputable\n"
                    "610101;B;Título\n"
-            << QStringList{"Fila 5, Código 6-1-01-01-001: falta su nivel superior 6-1-01-01"};
+            << QStringList{"Fila 6, Código 6-1-01-01: es el nivel superior de la fila 5 y debe "
+                           "ir antes"};
         QTest::newRow("parent not a title")
             << h + "11010100101;Sub;Imputable\n"
             << QStringList{"Fila 2, Código 1-1-01-01-00101: su nivel superior 1-1-01-01-001 no "
@@ -208,10 +218,25 @@ private slots:
         QTest::newRow("code already in the chart")
             << h + "6;A;Título\n1;ACTIVO;Título\n"
             << QStringList{"Fila 3, Código 1: ya existe en el plan de cuentas"};
-        QTest::newRow("empty name and a name too long, both listed")
+        // Characters as the database counts them: an emoji is one.
+        QTest::newRow("empty name and names too long, all listed")
             << h + "6;  ;Título\n61;Un nombre demasiado largo para caber;Título\n"
+                   "62;\"  Treinta y un caracteres 💰💰💰💰💰💰.  \";Título\n"
             << QStringList{"Fila 2, Nombre: debe ingresar el nombre de la cuenta",
-                           "Fila 3, Nombre: tiene 36 caracteres y caben 30"};
+                           "Fila 3, Código 6-1, Nombre \"Un nombre demasiado largo para "
+                           "caber\": tiene 36 caracteres y caben 30",
+                           "Fila 4, Código 6-2, Nombre \"Treinta y un caracteres 💰💰💰💰💰💰.\": "
+                           "tiene 31 caracteres y caben 30"};
+        QTest::newRow("control characters in a name")
+            << h + "6;\"OTROS\tACTIVOS\";Título\n61;\"DOS\nLÍNEAS\";Título\n"
+            << QStringList{"Fila 2, Código 6, Nombre: tiene un carácter de control",
+                           "Fila 3, Código 6-1, Nombre: tiene un carácter de control"};
+        QTest::newRow("a formatted code that disagrees")
+            << QByteArray("Código;Código con formato;Nombre;Tipo\n6;7;OTROS;Título\n")
+            << QStringList{"Fila 2, Código 6, Código con formato 7: no es el mismo código"};
+        QTest::newRow("dots that are no levels")
+            << QByteArray("Código con formato;Nombre;Tipo\n6;OTROS;Título\n6.1.0;X;Título\n")
+            << QStringList{"Fila 3, Código 6.1.0: no es un código de cuenta"};
         QTest::newRow("unknown index")
             << h + "110101099;Caja chica;Imputable;UVA;Sí\n"
             << QStringList{"Fila 2, Índice: \"UVA\" no es un índice de la empresa (I.P.C., "
@@ -249,7 +274,7 @@ private slots:
             QCOMPARE(r.code, 1);
             for (const QString& m : messages)
                 QVERIFY2(r.err.contains(m), qPrintable(r.err));
-            QCOMPARE(r.err.count(QStringLiteral("Fila ")), messages.size());
+            QCOMPARE(r.err.trimmed().split(u'\n').size(), messages.size());
             QVERIFY2(r.out.contains(QStringLiteral("no se grabó nada")), qPrintable(r.out));
             QCOMPARE(exported(v, QStringLiteral("despues.csv")), before);
             ran = true;
@@ -324,7 +349,7 @@ private slots:
             file(QStringLiteral("cambios.csv"),
                  // A spreadsheet made a date of a formatted code: the plain one counts.
                  QByteArray("Código;Código con formato;Nombre;Tipo;Bloqueada;Dada de baja\n"
-                            "610101001;6-1-01-01-001;Plazo fijo Banco Nación;Imputable;No;Sí\n"
+                            "610101001;6-1-01-01-001;Plazo fijo Banco Nación;Imputable;No;No\n"
                             "6102;01/02/2006;INMUEBLES;Título;;\n"));
         r = run({QStringLiteral("import"), changes}, v);
         QCOMPARE(r.code, 1);
@@ -358,6 +383,16 @@ private slots:
                      .toInt(),
                  7);
 
+        // Dropping an account carries the chart screen's checks: refused by row.
+        const QString drop =
+            file(QStringLiteral("baja.csv"),
+                 QByteArray("Código;Nombre;Tipo;Dada de baja\n610101001;Bancos;Imputable;Sí\n"));
+        r = run({QStringLiteral("import"), drop, QStringLiteral("--actualizar")}, v);
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.contains(QStringLiteral("Fila 2, Código 6-1-01-01-001, Dada de baja: la "
+                                               "cuenta no está dada de baja")),
+                 qPrintable(r.err));
+
         const QString retype = file(QStringLiteral("tipo.csv"),
                                     QByteArray("Código;Nombre;Tipo\n610101001;Bancos;Título\n"));
         r = run({QStringLiteral("import"), retype, QStringLiteral("--actualizar")}, v);
@@ -366,6 +401,240 @@ private slots:
                                                "cuenta Imputable; el tipo no se cambia al "
                                                "importar")),
                  qPrintable(r.err));
+    }
+    // --actualizar with the README's minimum columns: what the file leaves out
+    // keeps its stored value, names equal but for blanks around them are no
+    // change, and only accounts that change are updated, stamped and recorded.
+    void updateChangesOnlyWhatTheFileCarries_data() { kinds(); }
+    void updateChangesOnlyWhatTheFileCarries() {
+        QFETCH(TestDb::Kind, kind);
+        if (!TestDb::available(kind))
+            QSKIP("KT410_TEST_PG no nombra un servidor PostgreSQL");
+        auto db = TestDb::create(kind, true);
+        const ConnectionValues v = db->values();
+        const QString marks = file(
+            QStringLiteral("marcas.csv"),
+            QByteArray("Código;Nombre;Tipo;Ajustable;Índice;Bloqueada;Pide vencimiento;Bienes de "
+                       "uso;Libro IVA\n6;OTROS;Título\n61;INVERSIONES;Título\n6101;PLAZOS;Título\n"
+                       "610101;BANCOS;Título\n"
+                       "610101001;Plazo fijo;Imputable;Sí;C.E.R.;Sí;Sí;Sí;Compras\n"
+                       "610101002;Bonos;Imputable;No;;Sí;No;Sí;Ventas\n"));
+        Result r = run({QStringLiteral("import"), marks}, v);
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        auto read = [&](const char* code) {
+            QStringList values;
+            db->forEachRow(QStringLiteral("SELECT DESCRIPCION, AJUSTE, INDICE, BLOQUEO, "
+                                          "PideVencimiento, Bienes, LIBRO_IVA_COMPRAS, "
+                                          "LIBRO_IVA_VENTAS, Dada_De_Baja, fechahora_modificacion "
+                                          "FROM MA_CUENTAS WHERE CODIGO = ?"),
+                           {QString::fromLatin1(code)}, [&](const Connection::Row& x) {
+                               for (int i = 0; i < 10; ++i)
+                                   values << x.text(i);
+                           });
+            return values;
+        };
+        auto history = [&] {
+            QStringList entries;
+            db->forEachRow(QStringLiteral("SELECT CUENTA, QUE, COLUMNA, ANTES, DESPUES FROM "
+                                          "MA_CUENTAS_HISTORIAL WHERE QUE <> 'CUENTA CREADA' "
+                                          "ORDER BY ID"),
+                           {}, [&](const Connection::Row& x) {
+                               entries << QStringList{x.text(0), x.text(1), x.text(2), x.text(3),
+                                                      x.text(4)}
+                                              .join(u'|');
+                           });
+            return entries;
+        };
+        const QStringList fixedTerm = read("610101001"), bonds = read("610101002");
+        QCOMPARE(fixedTerm.mid(0, 9),
+                 (QStringList{"Plazo fijo", "1", "3", "1", "1", "1", "1", "0", "0"}));
+
+        const QString minimum =
+            file(QStringLiteral("minimo.csv"),
+                 QByteArray("Código;Nombre;Tipo\n610101001;  Plazo fijo ;Imputable\n"
+                            "610101002;Bonos del Tesoro;Imputable\n"));
+        r = run({QStringLiteral("import"), minimum, QStringLiteral("--actualizar")}, v);
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QVERIFY2(r.out.contains(QStringLiteral("Cuentas agregadas: 0, actualizadas: 1, sin "
+                                               "cambios: 1")),
+                 qPrintable(r.out));
+        QCOMPARE(read("610101001"), fixedTerm); // not even its stamp
+        const QStringList renamed = read("610101002");
+        QCOMPARE(renamed.mid(0, 9), QStringList{"Bonos del Tesoro"} + bonds.mid(1, 8));
+        QVERIFY(!renamed.at(9).isEmpty());
+        QCOMPARE(history(), QStringList{"610101002|CUENTA MODIFICADA|DESCRIPCION|Bonos|Bonos del "
+                                        "Tesoro"});
+
+        // A check that combines columns takes the stored value of the one left out.
+        const QString unadjust =
+            file(QStringLiteral("ajuste.csv"),
+                 QByteArray("Código;Nombre;Tipo;Ajustable\n610101001;Plazo fijo;Imputable;No\n"));
+        r = run({QStringLiteral("import"), unadjust, QStringLiteral("--actualizar")}, v);
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.contains(QStringLiteral("Fila 2, Índice: sólo una cuenta ajustable lleva "
+                                               "índice (la cuenta tiene el índice C.E.R.")),
+                 qPrintable(r.err));
+
+        // The whole chart exported imports back as no change at all.
+        const int accounts = db->scalar(QStringLiteral("SELECT COUNT(*) FROM MA_CUENTAS")).toInt();
+        exported(v, QStringLiteral("todo.csv"));
+        r = run({QStringLiteral("import"), file(QStringLiteral("todo.csv")),
+                 QStringLiteral("--actualizar")},
+                v);
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QVERIFY2(r.out.contains(QStringLiteral("Cuentas agregadas: 0, actualizadas: 0, sin "
+                                               "cambios: %1")
+                                    .arg(accounts)),
+                 qPrintable(r.out));
+        QCOMPARE(history().size(), 1);
+    }
+
+    // A file saved by a Windows spreadsheet: "€", dashes and curly quotes
+    // stored as such, blanks around a new name removed, codes written with
+    // dots in the levels' widths, and a row of separators alone skipped.
+    void windowsFilesAndDottedCodes_data() { kinds(); }
+    void windowsFilesAndDottedCodes() {
+        QFETCH(TestDb::Kind, kind);
+        if (!TestDb::available(kind))
+            QSKIP("KT410_TEST_PG no nombra un servidor PostgreSQL");
+        auto db = TestDb::create(kind, true);
+        const QString path = file(QStringLiteral("windows.csv"),
+                                  QByteArray("C\xF3"
+                                             "digo con formato;Nombre;Tipo\r\n"
+                                             "6;  Otros \x96 \x93varios\x94 \x80  ;T\xEDtulo\r\n"
+                                             ";;\r\n"
+                                             "6.1;Inversiones;T\xEDtulo\r\n"
+                                             "6.1.01;Plazos;Titulo\r\n6.1.01.01;Bancos;Titulo\r\n"
+                                             "6.1.01.01.001;Plazo fijo;Imputable\r\n"));
+        const Result r = run({QStringLiteral("import"), path}, db->values());
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QVERIFY2(r.out.contains(QStringLiteral("Cuentas agregadas: 5,")), qPrintable(r.out));
+        QCOMPARE(db->scalar(QStringLiteral("SELECT DESCRIPCION FROM MA_CUENTAS WHERE CODIGO = ?"),
+                            {QStringLiteral("6")})
+                     .toString(),
+                 QStringLiteral("Otros – “varios” €"));
+        QCOMPARE(db->scalar(QStringLiteral("SELECT COUNT(*) FROM MA_CUENTAS WHERE CODIGO = ?"),
+                            {QStringLiteral("610101001")})
+                     .toInt(),
+                 1);
+    }
+
+    // A refused file on a database made beforehand (an empty SQLite file, a
+    // PostgreSQL database an administrator created) leaves it empty, and the
+    // mended file goes in on the next run.
+    void refusedPlanLeavesTheDatabaseAsItWas_data() { kinds(); }
+    void refusedPlanLeavesTheDatabaseAsItWas() {
+        QFETCH(TestDb::Kind, kind);
+        if (!TestDb::available(kind))
+            QSKIP("KT410_TEST_PG no nombra un servidor PostgreSQL");
+        const ConnectionValues made = TestDb::freshDatabase(kind);
+        if (kind == TestDb::Kind::Sqlite) {
+            QFile empty(made.database);
+            QVERIFY(empty.open(QIODevice::WriteOnly));
+        }
+        const QStringList plan = {QStringLiteral("create"), QStringLiteral("--plan")};
+        const QStringList levels = {QStringLiteral("--niveles"), QStringLiteral("1,1,2,2,3,2")};
+        Result r =
+            run(plan +
+                    QStringList{file(QStringLiteral("plan_malo.csv"),
+                                     "Código;Nombre;Tipo\n1;ACTIVO;Título\n1101;X;Título\n")} +
+                    levels,
+                made);
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.contains(QStringLiteral("1-1")), qPrintable(r.err));
+        {
+            auto db = Connection::open(made);
+            QVERIFY(!DbAdmin::HasTables(*db));
+        }
+        r = run(
+            plan +
+                QStringList{file(QStringLiteral("plan_bueno.csv"),
+                                 "Código;Nombre;Tipo\n1;ACTIVO;Título\n11;CORRIENTE;Título\n")} +
+                levels,
+            made);
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        auto db = Connection::open(made);
+        QCOMPARE(db->scalar(QStringLiteral("SELECT COUNT(*) FROM MA_CUENTAS")).toInt(), 2);
+    }
+
+    // The import reads the chart inside its transaction, with other writers
+    // kept out: an account another operator removes while the import waits
+    // for it is added back, never "updated" into nothing.
+    void importSeesWhatItWrites_data() { kinds(); }
+    void importSeesWhatItWrites() {
+        QFETCH(TestDb::Kind, kind);
+        if (!TestDb::available(kind))
+            QSKIP("KT410_TEST_PG no nombra un servidor PostgreSQL");
+        auto db = TestDb::create(kind, true);
+        const ConnectionValues v = db->values();
+        Result r = run({QStringLiteral("import"),
+                        file(QStringLiteral("cadena.csv"),
+                             "Código;Nombre;Tipo\n6;OTROS;Título\n61;INVERSIONES;Título\n"
+                             "6101;PLAZOS;Título\n610101;BANCOS;Título\n"
+                             "610101001;Plazo fijo;Imputable\n")},
+                       v);
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+
+        auto other = Connection::open(v);
+        other->begin();
+        QCOMPARE(other->execute(QStringLiteral("DELETE FROM MA_CUENTAS WHERE CODIGO = ?"),
+                                {QStringLiteral("610101001")}),
+                 1);
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("KT410_PASSWORD"), v.password);
+        process.setProcessEnvironment(env);
+        process.start(QStringLiteral(KT410_ADMIN_PATH),
+                      QStringList{QStringLiteral("import"),
+                                  file(QStringLiteral("renombre.csv"),
+                                       "Código;Nombre;Tipo\n610101001;Plazo fijo UVA;Imputable\n"),
+                                  QStringLiteral("--actualizar")} +
+                          targetOf(v));
+        if (kind == TestDb::Kind::Postgres) {
+            // Until the import waits for the other operator's transaction.
+            QTRY_VERIFY_WITH_TIMEOUT(
+                db->scalar(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = "
+                                          "current_database() AND wait_event_type = 'Lock'"))
+                        .toInt() > 0,
+                30000);
+        } else {
+            QVERIFY(!process.waitForFinished(1500));
+        }
+        other->commit();
+        QVERIFY(process.waitForFinished(60000));
+        const QString out = QString::fromUtf8(process.readAllStandardOutput());
+        QVERIFY2(process.exitCode() == 0, qPrintable(process.readAllStandardError()));
+        QVERIFY2(out.contains(QStringLiteral("Cuentas agregadas: 1, actualizadas: 0")),
+                 qPrintable(out));
+        QCOMPARE(db->scalar(QStringLiteral("SELECT DESCRIPCION FROM MA_CUENTAS WHERE CODIGO = ?"),
+                            {QStringLiteral("610101001")})
+                     .toString(),
+                 QStringLiteral("Plazo fijo UVA"));
+        QCOMPARE(db->scalar(QStringLiteral("SELECT COUNT(*) FROM MA_CUENTAS_HISTORIAL WHERE QUE = "
+                                           "'CUENTA MODIFICADA'"))
+                     .toInt(),
+                 0);
+    }
+    // A refusal of the database itself (here a unique index the checks do not
+    // know) is told in Spanish with its row, and nothing is written.
+    void databaseRefusalIsToldByRow_data() { kinds(); }
+    void databaseRefusalIsToldByRow() {
+        QFETCH(TestDb::Kind, kind);
+        if (!TestDb::available(kind))
+            QSKIP("KT410_TEST_PG no nombra un servidor PostgreSQL");
+        auto db = TestDb::create(kind, true);
+        db->execute(QStringLiteral("CREATE UNIQUE INDEX UX_NOMBRE ON MA_CUENTAS (DESCRIPCION) "
+                                   "WHERE CODIGO >= '6'"));
+        const int accounts = db->scalar(QStringLiteral("SELECT COUNT(*) FROM MA_CUENTAS")).toInt();
+        const Result r = run({QStringLiteral("import"),
+                              file(QStringLiteral("repetido.csv"),
+                                   "Código;Nombre;Tipo\n6;OTROS;Título\n7;OTROS;Título\n")},
+                             db->values());
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.contains(QStringLiteral("Fila 3, Código 7: la base de datos no aceptó la "
+                                               "cuenta (repite un valor")),
+                 qPrintable(r.err));
+        QCOMPARE(db->scalar(QStringLiteral("SELECT COUNT(*) FROM MA_CUENTAS")).toInt(), accounts);
     }
 };
 

@@ -2,6 +2,7 @@
 #include "lookupdialog.h"
 #include "qtdialogs.h"
 #include "scripteddialogs.h"
+#include "spanish.h"
 #include "tablewindows.h"
 #include "widgets.h"
 
