@@ -362,6 +362,16 @@ void TestCostCentreScreen::acceptingAnotherAccountShowsOnlyItsLines() {
     QCOMPARE(Row(s, 2), (QStringList{"2", "", "", ""}));
     QCOMPARE(CuentaActual, QStringLiteral("510102"));
     QCOMPARE(s.lblDescripcion->text(), QStringLiteral("ALQUILERES"));
+
+    // Typed as the chart screen shows it, with its separators.
+    Accept(s, QStringLiteral("5-1-01-01"));
+    qDebug() << "DBG" << s.txtCuenta[0]->text() << s.txtCuenta[0]->maxLength()
+             << QApplication::focusWidget();
+    QCOMPARE(f.dialogs().messages().size(), 0);
+    QCOMPARE(CuentaActual, QStringLiteral("510101"));
+    QCOMPARE(s.txtCuenta[0]->text(), QStringLiteral("510101"));
+    QCOMPARE(s.lblDescripcion->text(), QStringLiteral("SUELDOS"));
+    QCOMPARE(Row(s, 1), (QStringList{"1", "ADMN", "Administración", "60"}));
 }
 
 void TestCostCentreScreen::saveChecksTheOpenBoxAndTheExactTotal() {
