@@ -266,8 +266,8 @@ void TestChartKeyboard::treeFollowsTheRecord() {
     TypeCode(s, QStringLiteral("110105"));
     QVERIFY(s.EsNuevo);
     QCOMPARE(highlighted(), QString());
-    TypeCode(s, QStringLiteral("2101"));
-    QCOMPARE(highlighted(), QStringLiteral("2101"));
+    TypeCode(s, QStringLiteral("210101"));
+    QCOMPARE(highlighted(), QStringLiteral("210101"));
     Command(s, "CANCELAR");
     QCOMPARE(highlighted(), QString());
 
@@ -293,11 +293,11 @@ void TestChartKeyboard::typingInTheTreeStartsANewCode() {
     QTest::keyClick(s.TreeV, Qt::Key_2);
     QCOMPARE(QApplication::focusWidget(), s.txtFields[0]);
     QCOMPARE(s.txtFields[0]->text(), QStringLiteral("2"));
-    for (Qt::Key key : {Qt::Key_1, Qt::Key_0, Qt::Key_1})
+    for (Qt::Key key : {Qt::Key_1, Qt::Key_0, Qt::Key_1, Qt::Key_0, Qt::Key_1})
         QTest::keyClick(QApplication::focusWidget(), key);
-    QCOMPARE(s.txtFields[0]->text(), QStringLiteral("2-1-01"));
+    QCOMPARE(s.txtFields[0]->text(), QStringLiteral("2-1-01-01"));
     QTest::keyClick(s.txtFields[0], Qt::Key_Return);
-    QCOMPARE(s.txtFields[1]->text(), QStringLiteral("DEPÓSITOS EN GARANTÍA"));
+    QCOMPARE(s.txtFields[1]->text(), QStringLiteral("DEPÓSITO JUDICIAL"));
     QVERIFY(f.dialogs().calls.isEmpty());
 
     // With the capitals rule a letter is typed as a capital there too.

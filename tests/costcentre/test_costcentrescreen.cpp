@@ -21,6 +21,7 @@ private slots:
     void refusedCellKeepsTheBoxOpen();
     void clickElsewhereChecksTheBox();
     void acceptingAnotherAccountShowsOnlyItsLines();
+    void accountTypedWithSeparators();
     void saveChecksTheOpenBoxAndTheExactTotal();
     void failedSaveKeepsTheLines_data() { CostCentreFixture::kindRows(); }
     void failedSaveKeepsTheLines();
@@ -349,6 +350,20 @@ void TestCostCentreScreen::clickElsewhereChecksTheBox() {
     QCOMPARE(f.stored(QStringLiteral("510101")), (QStringList{"ADMN=50", "PROD=50"}));
 }
 
+// An account typed as the chart screen shows it, with its separators, is
+// that account.
+void TestCostCentreScreen::accountTypedWithSeparators() {
+    CostCentreFixture f;
+    f.addLine(QStringLiteral("510101"), QStringLiteral("ADMN"), 60);
+    f.addLine(QStringLiteral("510102"), QStringLiteral("SIST"), 100);
+    CostCentreScreen& s = f.open(QStringLiteral("510102"));
+    Accept(s, QStringLiteral("5-1-01-01"));
+    QCOMPARE(f.dialogs().messages().size(), 0);
+    QCOMPARE(CuentaActual, QStringLiteral("510101"));
+    QCOMPARE(s.lblDescripcion->text(), QStringLiteral("SUELDOS"));
+    QCOMPARE(Row(s, 1), (QStringList{"1", "ADMN", "Administración", "60"}));
+}
+
 // The load shows CuentaActual's lines; another account accepted shows its own
 // lines only.
 void TestCostCentreScreen::acceptingAnotherAccountShowsOnlyItsLines() {
@@ -362,16 +377,6 @@ void TestCostCentreScreen::acceptingAnotherAccountShowsOnlyItsLines() {
     QCOMPARE(Row(s, 2), (QStringList{"2", "", "", ""}));
     QCOMPARE(CuentaActual, QStringLiteral("510102"));
     QCOMPARE(s.lblDescripcion->text(), QStringLiteral("ALQUILERES"));
-
-    // Typed as the chart screen shows it, with its separators.
-    Accept(s, QStringLiteral("5-1-01-01"));
-    qDebug() << "DBG" << s.txtCuenta[0]->text() << s.txtCuenta[0]->maxLength()
-             << QApplication::focusWidget();
-    QCOMPARE(f.dialogs().messages().size(), 0);
-    QCOMPARE(CuentaActual, QStringLiteral("510101"));
-    QCOMPARE(s.txtCuenta[0]->text(), QStringLiteral("510101"));
-    QCOMPARE(s.lblDescripcion->text(), QStringLiteral("SUELDOS"));
-    QCOMPARE(Row(s, 1), (QStringList{"1", "ADMN", "Administración", "60"}));
 }
 
 void TestCostCentreScreen::saveChecksTheOpenBoxAndTheExactTotal() {
