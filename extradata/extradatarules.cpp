@@ -172,10 +172,11 @@ QString MensajeImporte(const QString& caption, const QString& text, int decimals
     try {
         const Decimal amount = AmountText::read(typed);
         if (decimals >= 0 && amount.decimals() > decimals)
-            return QStringLiteral("El importe \"%1\" del campo %2 tiene %3 decimales: el campo %4.")
-                .arg(typed, caption)
-                .arg(amount.decimals())
-                .arg(Admite(decimals));
+            return QStringLiteral("El importe \"%1\" del campo %2 tiene %3: el campo %4.")
+                .arg(typed, caption,
+                     amount.decimals() == 1 ? QStringLiteral("1 decimal")
+                                            : QStringLiteral("%1 decimales").arg(amount.decimals()),
+                     Admite(decimals));
         leido = AmountText::show(amount, amount.scale());
     } catch (const DataError&) {
     }

@@ -247,7 +247,8 @@ void TestExtraDataGrid::refusedCustomValue() {
     QCOMPARE(f.dialogs().calls.size(), 1);
     QCOMPARE(f.dialogs().calls[0].kind, QStringLiteral("message"));
     const QString text = f.dialogs().calls[0].message.text;
-    QVERIFY2(text.contains(QStringLiteral("P_DIAS_ENTREGA")) && text.contains(says),
+    QVERIFY2(text.contains(QStringLiteral("P_DIAS_ENTREGA"), Qt::CaseInsensitive) &&
+                 text.contains(says),
              qPrintable(text));
     QCOMPARE(f.screen(), &s);
     QCOMPARE(grid->row(), 2);

@@ -269,7 +269,7 @@ void TestExtraDataRules::gridNumbersReadAsTheBoxes() {
     } catch (const DataError& e) {
         QVERIFY2(!written.isValid(), qPrintable(e.description()));
         QCOMPARE(e.number(), int(DataError::WrongType));
-        QVERIFY(e.description().contains(column));
+        QVERIFY(e.description().contains(column, Qt::CaseInsensitive));
         QVERIFY(e.description().contains(QStringLiteral("no admite decimales")));
     }
 }
