@@ -3,6 +3,7 @@
 #include "kt410version.h"
 
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <algorithm>
 
 namespace {
@@ -67,7 +68,18 @@ int RunProgramOptions(const QStringList& arguments, QTextStream& out, QTextStrea
         return 2;
     }
     if (parser.isSet(help)) {
-        out << parser.helpText() << Keys;
+        // The usage line names the program, not the path it was started by.
+        QString text = parser.helpText();
+        qsizetype lineEnd = text.indexOf(u'\n');
+        if (lineEnd < 0)
+            lineEnd = text.size();
+        QString usage = text.left(lineEnd);
+        for (const QString& started :
+             {QCoreApplication::instance() ? QCoreApplication::arguments().value(0) : QString(),
+              program})
+            if (!started.isEmpty() && started != u"kt410")
+                usage.replace(started, QStringLiteral("kt410"));
+        out << usage << text.mid(lineEnd) << Keys;
         return 0;
     }
     if (parser.isSet(version)) {

@@ -87,7 +87,26 @@ bool ChartScreen::MostrarCuenta(const QString& code, bool editar) {
         TbarButtons[3]->setEnabled(false);
     }
     RecordarPantalla();
+    SeguirArbol(CodigoTecleado);
     return true;
+}
+
+void ChartScreen::SeguirArbol(const QString& code) {
+    codigoMostrado_ = code.trimmed();
+    if (!TreeV)
+        return;
+    QItemSelectionModel* seleccion = TreeV->selectionModel();
+    const QModelIndex at = codigoMostrado_.isEmpty()
+                               ? QModelIndex()
+                               : TreeV->indexOfKey(QStringLiteral("C") + codigoMostrado_);
+    if (!at.isValid()) {
+        seleccion->clear();
+        return;
+    }
+    for (QModelIndex p = at.parent(); p.isValid(); p = p.parent())
+        TreeV->expand(p);
+    seleccion->setCurrentIndex(at, QItemSelectionModel::ClearAndSelect);
+    TreeV->scrollTo(at);
 }
 
 // A node chosen by a click, the arrow keys or Enter shows its account in
@@ -99,8 +118,10 @@ void ChartScreen::TreeV_NodeClick(const QString& key) {
         return;
     if (EsExistente && Modificado && code.compare(codigoAceptado_, Qt::CaseInsensitive) == 0)
         return; // the account on display
-    if (HayCambios() && !ConfirmaAbandono())
+    if (HayCambios() && !ConfirmaAbandono()) {
+        SeguirArbol(codigoMostrado_); // the record stays: so does its node
         return;
+    }
     if (!MostrarCuenta(code, true)) {
         // Gone meanwhile (another operator's delete): nothing to show.
         LimpiarPantalla();
@@ -108,9 +129,13 @@ void ChartScreen::TreeV_NodeClick(const QString& key) {
     }
 }
 
+// The character typed starts a new code: the code box takes the focus with
+// its text selected, for the character (passed on by the key filter) to
+// replace it.
 void ChartScreen::TreeV_KeyPress(int key) {
-    Q_UNUSED(key) // the key itself is dropped
+    Q_UNUSED(key)
     FocoEnCodigo();
+    txtFields[0]->selectAll();
 }
 
 // The navigation bar steps through the whole chart in code order, from the
@@ -211,20 +236,16 @@ void ChartScreen::CerrarBusqueda() {
     if (filtrado)
         SystemParams::instance().FillAccountTree(*TreeV);
     // Back on the account on display, if any.
-    if (EsExistente && !codigoAceptado_.isEmpty()) {
-        const QModelIndex at = TreeV->indexOfKey(QStringLiteral("C") + codigoAceptado_);
-        if (at.isValid()) {
-            TreeV->selectionModel()->setCurrentIndex(at, QItemSelectionModel::ClearAndSelect);
-            TreeV->scrollTo(at);
-        }
-    }
+    SeguirArbol(codigoMostrado_);
     if (TreeV->isVisible())
         TreeV->setFocus();
 }
 
-void ChartScreen::ProponerCodigoLibre(bool avisar) {
+void ChartScreen::ProponerCodigoLibre(bool avisar, const QString& debajoDe) {
     FieldBox* box = txtFields[0];
     QString base = WithoutSeparators(box->text());
+    if (base.isEmpty())
+        base = debajoDe.trimmed();
     if (base.isEmpty() && MostrarArbol && TreeV->currentIndex().isValid())
         base = TreeV->keyAt(TreeV->currentIndex()).mid(1);
     if (!IsTitle(base)) {

@@ -64,16 +64,19 @@ void ChartScreen::ActBar1_Click(const QString& word) {
     if (command == QLatin1String("NUEVO")) {
         if (HayCambios() && !ConfirmaAbandono())
             return;
+        // The account on display (the node the tree highlights) before the
+        // screen is cleared.
+        const QString mostrada = codigoMostrado_;
         if (!steps.run([&] { LimpiarPantalla(); }))
             return;
         EsNuevo = true;
         SoloBorrar = false;
         EsExistente = false;
         steps.run(focusCode);
-        // With a title chosen in the tree, the code box proposes the next
-        // free code below it.
-        if (MostrarArbol && TreeV && TreeV->currentIndex().isValid())
-            steps.run([&] { ProponerCodigoLibre(false); });
+        // With a title on display and highlighted in the tree, the code box
+        // proposes the next free code below it.
+        if (MostrarArbol && TreeV && !mostrada.isEmpty())
+            steps.run([&] { ProponerCodigoLibre(false, mostrada); });
     } else if (command == QLatin1String("BORRAR")) {
         const bool eraNuevo = EsNuevo;
         const bool eraExistente = EsExistente;
@@ -103,8 +106,15 @@ void ChartScreen::ActBar1_Click(const QString& word) {
                 const bool modificado = Modificado;
                 Modificado = false;
                 ActualizarDatos();
-                if (EsNuevo || EsExistente)
+                if (EsNuevo || EsExistente) {
                     Modificado = modificado;
+                } else if (FieldBox* code = txtFields[0];
+                           !code->text().isEmpty() && !code->text().contains(u'-')) {
+                    // The level above, left for the next account, shows as
+                    // every code on the screen does.
+                    code->setText(FormatearCuenta(code->text()));
+                    code->setCursorPosition(int(code->text().size()));
+                }
             }
         });
         Grabando = false;
@@ -136,7 +146,9 @@ void ChartScreen::ActBar1_Click(const QString& word) {
     } else if (command == QLatin1String("CERRAR")) {
         Form_Unload();
     } else if (command == QLatin1String("CANCELAR")) {
-        if (!Modificado || !ConfirmaAbandono())
+        // An account only looked at is left without a question; one whose
+        // boxes differ from what was shown asks first.
+        if (!Modificado || (HayCambios() && !ConfirmaAbandono()))
             return;
         Modificado = false;
         if (!steps.run([&] { LimpiarPantalla(); }))
@@ -167,8 +179,10 @@ void ChartScreen::Tbar_ButtonClick(int button) {
     switch (ButtonFromText(StoredText(action))) {
     case 1:
         steps.run([&] {
-            if (TreeV)
+            if (TreeV) {
                 params.FillAccountTree(*TreeV);
+                SeguirArbol(codigoMostrado_);
+            }
         });
         break;
     case 2:

@@ -357,9 +357,9 @@ void ChartScreen::ConectarEventos() {
                 TbarButtons[5]->setChecked(true);
                 Treev_Estado(true);
             }
+            // The highlight stays on the account on display, or on none: the
+            // first arrow then goes to the first node.
             TreeV->setFocus();
-            if (!TreeV->currentIndex().isValid())
-                TreeV->setCurrentIndex(TreeV->model()->index(0, 0));
         });
     });
     tecla(QKeySequence(Qt::Key_F4),
@@ -375,11 +375,13 @@ void ChartScreen::ConectarEventos() {
         {Qt::ALT | Qt::Key_PageDown, "SIGUIENTE"}, {Qt::ALT | Qt::Key_End, "ULTIMO"},
         {Qt::CTRL | Qt::Key_F, "FILTRAR"},
     };
-    for (const auto& [key, word] : navegacion)
+    for (const auto& [key, word] : navegacion) {
         tecla(QKeySequence(key), [this, word = QString::fromLatin1(word)] {
             if (NavBar1->isEnabled() && NavBar1->isVisible())
                 NavBar1_Click(word);
         });
+        NavBar1->setCommandKey(QString::fromLatin1(word), QKeySequence(key));
+    }
 
     for (QCheckBox* box : {CHKAjustable, ChkBloqueo, ChkBdu})
         connect(box, &QCheckBox::stateChanged, this, [this, box] { CheckBox_Click(box); });
@@ -524,10 +526,10 @@ void ChartScreen::Form_Unload() {
     EndProgram(0);
 }
 
-// Closing the window with an entry open asks, as CANCELAR does; No keeps the
-// window and what was typed.
+// Closing the window with an entry that differs from what was shown asks, as
+// CANCELAR does; No keeps the window and what was typed.
 void ChartScreen::closeEvent(QCloseEvent* e) {
-    if (!descargada_ && Modificado && !ConfirmaAbandono()) {
+    if (!descargada_ && HayCambios() && !ConfirmaAbandono()) {
         e->ignore();
         return;
     }
@@ -560,6 +562,7 @@ void ChartScreen::LimpiarPantalla() {
     LblBaja->hide();
     codigoAceptado_.clear();
     RecordarPantalla();
+    SeguirArbol({});
 }
 
 void ChartScreen::InicializarDatos() {
@@ -779,9 +782,18 @@ bool ChartScreen::eventFilter(QObject* watched, QEvent* event) {
             break;
         }
     }
-    // A character typed in the tree sends the operator to the code box.
+    // A character typed in the tree starts a new code in the code box: it is
+    // typed there, through the box's key filter, and the ones after it follow.
     if (watched == TreeV && !tab && !k->text().isEmpty()) {
         Protegido("TreeV_KeyPress", [&] { TreeV_KeyPress(k->key()); });
+        FieldBox* codigo = txtFields[0];
+        if (k->text().at(0).isPrint() && codigo->hasFocus()) {
+            QKeyEvent tecla(k->type(), k->key(), k->modifiers(), k->text(), k->isAutoRepeat(),
+                            ushort(k->count()));
+            QCoreApplication::sendEvent(codigo, &tecla);
+            // Its release comes to the box; shown formatted at once all the same.
+            txtFields_KeyUp(0, k->key());
+        }
         return true;
     }
     return QWidget::eventFilter(watched, event);

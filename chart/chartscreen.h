@@ -119,10 +119,14 @@ public:
     void CerrarBusqueda();
     bool TreeFiltrado() const { return arbolFiltrado_; }
     // The lowest free code one level below the title whose code the box holds
-    // (or, with nothing typed, the title selected in the tree): formatted
-    // and selected in the code box. Says so when that level is full, and,
-    // when avisar is set, when there is no title to propose below.
-    void ProponerCodigoLibre(bool avisar = true);
+    // (or, with nothing typed, debajoDe or the title selected in the tree):
+    // formatted and selected in the code box. Says so when that level is
+    // full, and, when avisar is set, when there is no title to propose below.
+    void ProponerCodigoLibre(bool avisar = true, const QString& debajoDe = {});
+    // The tree highlights the account of that code, its branch opened, or
+    // nothing for an empty code or one it does not hold: the account the
+    // record shows, set wherever the record changes.
+    void SeguirArbol(const QString& code);
     // Lays the screen out for its size: the tree and the record share the
     // width at the splitter; the name box, the tree and the bars follow it.
     void Acomodar();
@@ -212,6 +216,7 @@ private:
     // what the record held when it was put on display.
     QString codigoAceptado_;
     Registro registroMostrado_;
+    QString codigoMostrado_; // the account the record shows, as SeguirArbol took it
     bool arbolFiltrado_ = false;
     // The tree's share of the window's width in ten-thousandths: the operator sets it
     // by dragging the divider, and the tree grows and shrinks with the window.

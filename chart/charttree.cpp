@@ -54,7 +54,10 @@ void ChartScreen::Treev_Estado(bool show) {
             MostrarArbol = true;
             TbarButtons[0]->setEnabled(true);
         },
-        [this] { SystemParams::instance().FillAccountTree(*TreeV); },
+        [this] {
+            SystemParams::instance().FillAccountTree(*TreeV);
+            SeguirArbol(codigoMostrado_);
+        },
     };
     const std::function<void()> ocultar[] = {
         [this] {

@@ -153,6 +153,7 @@ void ChartScreen::Campo_Valida(int index, FieldBox* box) {
             if (!Grabando) {
                 codigoAceptado_ = code;
                 RecordarPantalla();
+                SeguirArbol(EsExistente ? code : QString());
             }
         }
     } else if (field.compare(QLatin1String("Descripcion"), Qt::CaseInsensitive) == 0) {

@@ -120,7 +120,8 @@ void CostCentreScreen::EditarCelda(int k) {
     // A stored value opens whole, whatever its length: unchanged, it is kept.
     if (!tecleado && celda.size() > box->maxLength())
         box->setMaxLength(int(celda.size()));
-    box->setText(tecleado ? QString(QChar(char16_t(k))) : celda);
+    // The typed character meets the box's key rules, as those typed after it.
+    box->setText(tecleado ? QString(QChar(char16_t(AjustarTecla(k)))) : celda);
     box->setCursorPosition(int(box->text().size()));
     FGCCosto->showEditor();
     tools.FilterKey(box, k);

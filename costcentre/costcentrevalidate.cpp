@@ -61,18 +61,24 @@ void CostCentreScreen::ValidarDato(FieldBox* control, int, bool mostrar) {
 
     if (!Contiene(txtCuenta, control) || !Es(campo, "CODIGO"))
         return;
-    if (valor.isEmpty()) {
+    // A code may be typed (or pasted) as the chart shows it, with "-" between
+    // its levels: the code is what remains, and the box shows it so.
+    const QString codigo =
+        ErrorReporter::instance().ReplaceText(valor, QStringLiteral("-")).trimmed();
+    if (codigo.isEmpty()) {
         Fallar(Distribucion::M1, mostrar);
         return;
     }
-    CuentaActual = valor;
-    const QString mensaje = Distribucion::ValidarCuenta(valor);
+    if (codigo != control->text())
+        control->setText(codigo);
+    CuentaActual = codigo;
+    const QString mensaje = Distribucion::ValidarCuenta(codigo);
     if (!mensaje.isEmpty()) {
         Fallar(mensaje, mostrar);
         return;
     }
     lblDescripcion->setText(Distribucion::DescripcionCuenta(CuentaActual));
-    CuentaAceptada = valor;
+    CuentaAceptada = codigo;
     if (!Grabando) {
         // The grid may still show another account's lines (those of the
         // load): it shows this account's only.

@@ -83,10 +83,10 @@ bool ExtraDataScreen::GrabarPersonalizados(Grid* grid, QVariantMap& valores) {
         const bool numerico = fila < int(FilasNumericas.size()) && FilasNumericas[size_t(fila)];
         if (!steps.run([&] {
                 const QString columna = grid->text(fila, 0);
-                valores.insert(
-                    columna.toUpper(),
-                    rs.converted(columna, numerico ? ExtraDataRules::NumeroDeGrilla(texto, columna)
-                                                   : QVariant(texto)));
+                valores.insert(columna.toUpper(),
+                               rs.converted(columna, numerico ? ExtraDataRules::NumeroDeGrilla(
+                                                                    texto, rs.field(columna))
+                                                              : QVariant(texto)));
             }))
             return false;
     }
@@ -101,9 +101,13 @@ void ExtraDataScreen::MsflexGridEdt(Grid* grid, FieldBox* Edt, int KeyAscii) {
     if (grid == MSFlexGrid1 &&
         (grid->row() >= int(FilasEditables.size()) || !FilasEditables[size_t(grid->row())]))
         return;
-    if (KeyAscii > 32 || KeyAscii < 0)
-        Edt->setText(QString(QChar(char16_t(KeyAscii))));
-    else
+    if (KeyAscii > 32 || KeyAscii < 0) {
+        // The character that opens the box meets the box's own key rules.
+        QChar tecla{char16_t(KeyAscii)};
+        if (Edt->keyPress)
+            tecla = Edt->keyPress(tecla);
+        Edt->setText(tecla.isNull() ? QString() : QString(tecla));
+    } else
         Edt->setText(grid->text(grid->row(), grid->col()));
     Edt->setCursorPosition(int(Edt->text().size()));
     grid->showEditor();
@@ -171,6 +175,8 @@ void ExtraDataScreen::EditKeyCode(Grid* grid, FieldBox* Edt, int KeyCode, int /*
 
 // "," and "." typed into a number become the decimal separator, and a second
 // one is refused; a text column takes every character as typed.
+// Numbers are typed as in the amount boxes: "." between thousands, one ","
+// before the decimals, nothing of either after it.
 QChar ExtraDataScreen::TxtEdit_KeyPress(QChar ch) {
     Grid* grid = MSFlexGrid1;
     if (grid->col() == 0 || (ch != u',' && ch != u'.'))
@@ -178,10 +184,9 @@ QChar ExtraDataScreen::TxtEdit_KeyPress(QChar ch) {
     const int fila = grid->row();
     if (fila < 0 || fila >= int(FilasNumericas.size()) || !FilasNumericas[size_t(fila)])
         return ch;
-    const QChar separador = FieldTools::instance().DecimalSeparator();
-    if (TxtEdit->text().trimmed().contains(separador))
+    if (TxtEdit->text().contains(u','))
         return QChar();
-    return separador;
+    return ch;
 }
 
 void ExtraDataScreen::ConectarGrilla() {

@@ -121,6 +121,66 @@ Decimal ImporteEscrito(const QString& text, const FieldInfo& column) {
     return amount;
 }
 
+namespace {
+
+// The amount a refused text most likely means, read with its only point or
+// comma (or the last of one of each) as the decimal separator and the other
+// as the thousands one; nothing for any other text.
+std::optional<Decimal> ImporteProbable(const QString& text) {
+    QString t = text.trimmed();
+    const qsizetype points = t.count(u'.'), commas = t.count(u',');
+    if (points > 1 || commas > 1)
+        return std::nullopt;
+    if (points == 1 && commas == 1) {
+        const bool pointLast = t.lastIndexOf(u'.') > t.lastIndexOf(u',');
+        t.remove(pointLast ? u',' : u'.');
+    }
+    t.replace(u',', u'.');
+    if (t.startsWith(u'.') || t.endsWith(u'.'))
+        return std::nullopt;
+    return Decimal::fromMachineText(t);
+}
+
+QString Admite(int decimals) {
+    if (decimals == 0)
+        return QStringLiteral("no admite decimales");
+    if (decimals == 1)
+        return QStringLiteral("admite 1 decimal");
+    return QStringLiteral("admite %1 decimales").arg(decimals);
+}
+
+} // namespace
+
+QString MensajeImporte(const QString& caption, const QString& text, int decimals) {
+    const QString typed = text.trimmed();
+    QString leido;
+    try {
+        const Decimal amount = AmountText::read(typed);
+        if (decimals >= 0 && amount.decimals() > decimals)
+            return QStringLiteral("El importe \"%1\" del campo %2 tiene %3: el campo %4.")
+                .arg(typed, caption,
+                     amount.decimals() == 1 ? QStringLiteral("1 decimal")
+                                            : QStringLiteral("%1 decimales").arg(amount.decimals()),
+                     Admite(decimals));
+        leido = AmountText::show(amount, amount.scale());
+    } catch (const DataError&) {
+    }
+    QString mensaje =
+        QStringLiteral("El campo %1 no puede leer el importe \"%2\": ").arg(caption, typed);
+    if (const std::optional<Decimal> probable = ImporteProbable(typed);
+        probable && leido.isEmpty()) {
+        // With as many decimals as were typed ("1,500.50": "1.500,50").
+        const qsizetype separador = qMax(typed.lastIndexOf(u'.'), typed.lastIndexOf(u','));
+        const int tecleados = separador < 0 ? 0 : int(typed.size() - 1 - separador);
+        mensaje += QStringLiteral("escriba %1").arg(AmountText::show(*probable, tecleados));
+    } else
+        mensaje += QStringLiteral("escriba un importe como 1.500,50");
+    mensaje += QStringLiteral(" (coma antes de los decimales, punto entre los miles)");
+    if (decimals >= 0)
+        mensaje += QStringLiteral("; el campo ") + Admite(decimals);
+    return mensaje + u'.';
+}
+
 QString ValorDeGrilla(const QVariant& stored, bool numerico) {
     if (numerico && !stored.isNull())
         if (const std::optional<Decimal> number = Decimal::fromStored(stored))
@@ -128,18 +188,21 @@ QString ValorDeGrilla(const QVariant& stored, bool numerico) {
     return ErrorReporter::instance().NullToEmpty(stored).trimmed();
 }
 
-QVariant NumeroDeGrilla(const QString& text, const QString& column) {
-    QString t = text.trimmed();
-    if (t.isEmpty())
+int DecimalesDe(const FieldInfo& column) {
+    return SessionInfo::instance().IsNumericTypeA(column.type) ? 0 : column.scale;
+}
+
+QVariant NumeroDeGrilla(const QString& text, const FieldInfo& column) {
+    if (text.trimmed().isEmpty())
         return QVariant(QMetaType::fromType<QString>());
-    if (t.count(u',') + t.count(u'.') <= 1)
-        t.replace(u',', u'.');
-    const std::optional<Decimal> number = Decimal::fromMachineText(t);
-    if (!number || t.startsWith(u'.') || t.endsWith(u'.'))
-        throw DataError(DataError::WrongType,
-                        ConversionMessage(u'/' + column) +
-                            QStringLiteral(" (\"%1\" no es un número)").arg(text.trimmed()));
-    return number->toMachineText();
+    const int decimales = DecimalesDe(column);
+    try {
+        const Decimal number = AmountText::read(text);
+        if (decimales < 0 || number.decimals() <= decimales)
+            return number.toMachineText();
+    } catch (const DataError&) {
+    }
+    throw DataError(DataError::WrongType, MensajeImporte(column.name.trimmed(), text, decimales));
 }
 
 QString MensajeConversion(const QString& tag, const QString& dataField) {

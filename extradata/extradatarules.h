@@ -69,15 +69,29 @@ QString ImporteAMostrar(const QVariant& stored, const FieldInfo& column);
 // read it, or when it has more decimals than the column holds).
 Decimal ImporteEscrito(const QString& text, const FieldInfo& column);
 
+// The message for an amount a box refuses, naming the box by its caption:
+// for a text the reader cannot read, the form that reads as the operator
+// most likely meant, with a point or comma the other way round ("0.5":
+// "escriba 0,5"; "1,500.50": "escriba 1.500,50"), or an example when there
+// is none; then, when the column's decimals are known (decimals >= 0), how
+// many it takes ("admite 2 decimales"), which is all that is said of a text
+// that reads but has too many.
+QString MensajeImporte(const QString& caption, const QString& text, int decimals);
+
 // A stored custom value as the grid shows it: numbers with the decimal comma
 // and every stored decimal ("1,5"), anything else as its text, trimmed.
 QString ValorDeGrilla(const QVariant& stored, bool numerico);
 
+// The decimals a numeric column takes: none for a whole-number column, the
+// database's figure for a decimal one (-1 when it gives none).
+int DecimalesDe(const FieldInfo& column);
+
 // The value a grid cell of a numeric custom column writes: its number as
-// machine text, read with "," (or ".") as the decimal separator and nothing
-// else besides a leading sign and digits; Null when blank. DataError 3421
-// names the column otherwise.
-QVariant NumeroDeGrilla(const QString& text, const QString& column);
+// machine text, read by the rule of the amount boxes (AmountText::read:
+// "1.500" is 1500, "1,5" one and a half); Null when blank. DataError 3421
+// with MensajeImporte, naming the column, for a text that rule refuses or a
+// number with more decimals than the column takes.
+QVariant NumeroDeGrilla(const QString& text, const FieldInfo& column);
 
 // The message of a value of the wrong type for its column, naming the box by
 // its tag and data field ("En el campo: /LIMITE_CREDITO" for a box without tag).

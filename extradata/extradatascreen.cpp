@@ -110,6 +110,8 @@ ExtraDataScreen::~ExtraDataScreen() {
     for (FieldBox* box : txtFields)
         if (box)
             box->removeEventFilter(this);
+    if (TxtEdit)
+        TxtEdit->removeEventFilter(this);
 }
 
 ExtraDataScreen* ExtraDataScreen::Abierta() {
@@ -179,6 +181,8 @@ void ExtraDataScreen::CrearControles() {
         box->setDataField(QString::fromLatin1(c.dataField));
         box->setTag(QString::fromLatin1(c.tag));
         box->setToolTip(QString::fromUtf8(c.tip));
+        // The caption beside the box, as messages name it.
+        box->setProperty("rotulo", QString::fromUtf8(c.caption).remove(u':').trimmed());
         if (c.maxLength > 0)
             box->setMaxLength(c.maxLength);
         Ubicar(box, c.boxLeft, c.top, c.width, 285);
@@ -227,6 +231,7 @@ void ExtraDataScreen::ConectarEventos() {
         box->keyPress = [](QChar ch) { return QChar(char16_t(AjustarTecla(ch.unicode()))); };
         box->installEventFilter(this);
     }
+    TxtEdit->installEventFilter(this);
     ConectarGrilla();
 }
 
@@ -489,6 +494,17 @@ bool ExtraDataScreen::eventFilter(QObject* watched, QEvent* e) {
     } else if (e->type() == QEvent::KeyPress) {
         auto* box = qobject_cast<FieldBox*>(watched);
         const auto* key = static_cast<QKeyEvent*>(e);
+        // So does it into a number of the custom-columns grid.
+        if (box && box == TxtEdit && (key->modifiers() & Qt::KeypadModifier) &&
+            (key->key() == Qt::Key_Period || key->key() == Qt::Key_Comma)) {
+            const int fila = MSFlexGrid1->row();
+            if (MSFlexGrid1->col() != 0 && fila >= 0 && fila < int(FilasNumericas.size()) &&
+                FilasNumericas[size_t(fila)]) {
+                if (!box->text().contains(u','))
+                    box->insert(QStringLiteral(","));
+                return true;
+            }
+        }
         if (box && box->property("importe").toBool() && (key->modifiers() & Qt::KeypadModifier) &&
             (key->key() == Qt::Key_Period || key->key() == Qt::Key_Comma)) {
             box->insert(QStringLiteral(","));

@@ -45,6 +45,9 @@ public:
     // ---- checks and lookups (extradatavalidate.cpp) ----
     void Campo_valida(int index, FieldBox* box);
     bool ValidarCampos();
+    // The typed numbers of the custom columns read as their columns take them;
+    // the first that does not is named and made the current cell.
+    bool ValidarPersonalizados();
     void MostrarDescripcion(const QString& campo, QString& mensaje);
     void ConsultarCampo();
 

@@ -11,6 +11,7 @@
 #include "extradatarules.h"
 #include "fieldbox.h"
 #include "fieldtools.h"
+#include "grid.h"
 #include "sessioninfo.h"
 
 #include <QLabel>
@@ -95,7 +96,41 @@ bool ExtraDataScreen::ValidarCampos() {
         if (HayError)
             break;
     }
+    if (!HayError && !ValidarPersonalizados())
+        HayError = true;
     return !HayError;
+}
+
+// Numbers of the custom columns are read before anything is written, so a
+// refused one is named in words and shown in its cell, and nothing is saved.
+bool ExtraDataScreen::ValidarPersonalizados() {
+    Grid* grid = MSFlexGrid1;
+    if (grid->editorVisible())
+        grid->closeEditor(true);
+    for (int fila = 1; fila < grid->rows(); ++fila) {
+        if (fila >= int(FilasNumericas.size()) || !FilasNumericas[size_t(fila)])
+            continue;
+        const QString texto = grid->text(fila, 1);
+        // A value left as shown keeps what is stored.
+        if (!EsNuevo && fila < ValoresCargados.size() && texto == ValoresCargados[fila])
+            continue;
+        const QString columna = grid->text(fila, 0);
+        if (!rs.isOpen() || !rs.hasField(columna))
+            continue;
+        try {
+            ExtraDataRules::NumeroDeGrilla(texto, rs.field(columna));
+        } catch (const DataError& e) {
+            MsgBox(e.description(), MsgIcon::Critical, MsgButtons::Ok,
+                   QStringLiteral("Error en conversion de datos"));
+            for (int t = 0; t < SSTab1->count(); ++t)
+                if (SSTab1->widget(t)->isAncestorOf(grid) && SSTab1->isTabEnabled(t))
+                    SSTab1->setCurrentIndex(t);
+            grid->setCell(fila, 1);
+            grid->setFocus();
+            return false;
+        }
+    }
+    return true;
 }
 
 void ExtraDataScreen::MostrarDescripcion(const QString& campo, QString& mensaje) {
@@ -154,7 +189,7 @@ void ExtraDataScreen::ConsultarCampo() {
         const std::optional<QString> clave =
             session.LookupQuery(QStringLiteral("SELECT CODIGO,DESCRIPCION FROM ") + CheckedName(t) +
                                     QStringLiteral(" ORDER BY CODIGO"),
-                                QStringLiteral("CODIGO"));
+                                QStringLiteral("CODIGO"), {}, t);
         if (!clave)
             return;
         box->setText(clave->trimmed());
@@ -198,10 +233,14 @@ bool ExtraDataScreen::ReescribirImporte(int index, bool avisar) {
         box->setText(AmountText::show(importe, info.scale >= 0 ? info.scale : 2));
         return true;
     } catch (const DataError&) {
-        if (avisar)
-            MsgBox(ExtraDataRules::MensajeConversion(box->tag(), box->dataField()),
+        if (avisar) {
+            const FieldInfo info =
+                rs.isOpen() && rs.hasField(columna) ? rs.field(columna) : FieldInfo{};
+            MsgBox(ExtraDataRules::MensajeImporte(box->property("rotulo").toString(), text,
+                                                  info.scale),
                    MsgIcon::Critical, MsgButtons::Ok,
                    QStringLiteral("Error en conversion de datos"));
+        }
         return false;
     }
 }

@@ -6,7 +6,6 @@
 
 #include <QApplication>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <stdexcept>
 #ifdef __GLIBC__
@@ -22,26 +21,15 @@ int main(int argc, char* argv[]) {
     mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
     mallopt(M_TRIM_THRESHOLD, 128 * 1024 * 1024);
 #endif
-    // Without a display (scripts, a terminal), or with --output, which shows
-    // nothing, the document is made without one.
-    bool toFile = false;
+    // The options are read before anything of the window system starts, so
+    // --help, --version and a wrong option answer without a display and
+    // without the window system's warnings.
+    QStringList arguments;
     for (int i = 1; i < argc; ++i)
-        toFile = toFile || std::strncmp(argv[i], "--output", 8) == 0;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") &&
-        (toFile || (qEnvironmentVariableIsEmpty("DISPLAY") &&
-                    qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("kt410r"));
-    QApplication::setApplicationVersion(QStringLiteral(KT410_VERSION));
-    QGuiApplication::setDesktopFileName(QStringLiteral("org.kt410.kt410"));
-    // Qt's own texts in Spanish too ("QPSQL: Unable to connect" ...), with a
-    // window or without.
-    LoadSpanishTranslations(app);
-
+        arguments << QString::fromLocal8Bit(argv[i]);
     ReportOptions options;
     try {
-        options = ParseReportArguments(QApplication::arguments().mid(1));
+        options = ParseReportArguments(arguments);
     } catch (const std::invalid_argument& error) {
         std::fprintf(stderr, "kt410r: %s\n%s", error.what(), qPrintable(ReportUsage()));
         return 2;
@@ -54,6 +42,20 @@ int main(int argc, char* argv[]) {
         std::fputs("kt410r " KT410_VERSION "\n", stdout);
         return 0;
     }
+
+    // Without a display (scripts, a terminal), or with --output, which shows
+    // nothing, the document is made without one.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") &&
+        (!options.output.isEmpty() || (qEnvironmentVariableIsEmpty("DISPLAY") &&
+                                       qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("kt410r"));
+    QApplication::setApplicationVersion(QStringLiteral(KT410_VERSION));
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.kt410.kt410"));
+    // Qt's own texts in Spanish too ("QPSQL: Unable to connect" ...), with a
+    // window or without.
+    LoadSpanishTranslations(app);
 
     // Messages go to an operator only when one started the report from a
     // screen; a script's run never waits on a window.

@@ -221,6 +221,13 @@ NavBar::NavBar(QWidget* parent) : QWidget(parent) {
     static_cast<QHBoxLayout*>(layout())->addStretch(1);
 }
 
+void NavBar::setCommandKey(const QString& word, const QKeySequence& key) {
+    QToolButton* b = button(word);
+    if (!b)
+        return;
+    b->setToolTip(QStringLiteral("%1 (%2)").arg(b->text(), key.toString(QKeySequence::NativeText)));
+}
+
 QToolButton* NavBar::button(const QString& word) const {
     return buttons_.value(word.trimmed().toUpper());
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QKeySequence>
 #include <QString>
 #include <QWidget>
 
@@ -37,6 +38,9 @@ class NavBar : public QWidget {
 public:
     explicit NavBar(QWidget* parent = nullptr);
     QToolButton* button(const QString& word) const;
+    // The key the screen runs the command with, named in its button's tooltip
+    // ("Primero (Alt+Inicio)"); the screen binds the key itself.
+    void setCommandKey(const QString& word, const QKeySequence& key);
 
 signals:
     void Click(const QString& word);

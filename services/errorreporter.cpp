@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QGuiApplication>
+#include <QHash>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QScreen>
@@ -67,11 +68,54 @@ QString OperatorText(const DataError& error) {
     return text;
 }
 
+QString ProcedureTask(const QString& procedure) {
+    static const QHash<QString, QString> tasks = {
+        {QStringLiteral("Form_Load"), QStringLiteral("abrir la pantalla")},
+        {QStringLiteral("Form_Unload"), QStringLiteral("cerrar la pantalla")},
+        {QStringLiteral("Unload"), QStringLiteral("cerrar la pantalla")},
+        {QStringLiteral("Generar"), QStringLiteral("leer los datos de la pantalla")},
+        {QStringLiteral("ActualizarDatos"), QStringLiteral("grabar o borrar los datos")},
+        {QStringLiteral("Actualizar_Datos"), QStringLiteral("grabar o borrar los datos")},
+        {QStringLiteral("Campo_Valida"), QStringLiteral("verificar un dato")},
+        {QStringLiteral("txtFields_LostFocus"), QStringLiteral("dejar un campo")},
+        {QStringLiteral("txtFields_KeyDown"), QStringLiteral("verificar un dato")},
+        {QStringLiteral("txtFields_KeyUp"), QStringLiteral("escribir el código")},
+        {QStringLiteral("AsignarDatos"), QStringLiteral("mostrar la cuenta")},
+        {QStringLiteral("OptTipoCuenta"), QStringLiteral("cambiar el tipo de cuenta")},
+        {QStringLiteral("ButtonClick"), QStringLiteral("ejecutar un comando")},
+        {QStringLiteral("Actbar1_Click"), QStringLiteral("ejecutar un comando")},
+        {QStringLiteral("NavBar1_Click"), QStringLiteral("pasar de una cuenta a otra")},
+        {QStringLiteral("Treev_Estado"), QStringLiteral("mostrar u ocultar el árbol")},
+        {QStringLiteral("TreeV_Expand"), QStringLiteral("abrir una rama del árbol")},
+        {QStringLiteral("TreeV_NodeClick"), QStringLiteral("elegir una cuenta del árbol")},
+        {QStringLiteral("TreeV_KeyPress"), QStringLiteral("escribir un código desde el árbol")},
+        {QStringLiteral("Buscar"), QStringLiteral("buscar en el plan de cuentas")},
+        {QStringLiteral("Historial"), QStringLiteral("mostrar el historial de la cuenta")},
+        {QStringLiteral("ProponerCodigoLibre"), QStringLiteral("proponer el próximo código libre")},
+        {QStringLiteral("UltimoNumero$"), QStringLiteral("leer los campos personalizados")},
+        {QStringLiteral("EditKeyCode"), QStringLiteral("pasar de una celda a otra")},
+        {QStringLiteral("DeterminaVista"),
+         QStringLiteral("elegir los datos adicionales a mostrar")},
+        {QStringLiteral("ObtieneVistaRango"),
+         QStringLiteral("buscar el rango de datos adicionales de la cuenta")},
+        {QStringLiteral("ValidaCuentaSubd"), QStringLiteral("verificar el subdiario de la cuenta")},
+        {QStringLiteral("TieneMov"), QStringLiteral("buscar movimientos de la cuenta")},
+        {QStringLiteral("IniContable"), QStringLiteral("leer las opciones contables")},
+    };
+    // Names are compared without regard to case (Campo_valida is Campo_Valida).
+    for (auto it = tasks.constBegin(); it != tasks.constEnd(); ++it)
+        if (it.key().compare(procedure.trimmed(), Qt::CaseInsensitive) == 0)
+            return *it;
+    return {};
+}
+
 int ErrorReporter::ReportError(const std::exception& error, const QString& procedure) {
-    if (auto* data = dynamic_cast<const DataError*>(&error))
-        return Dialogs::get().errorReport(data->number(), OperatorText(*data), procedure);
-    return Dialogs::get().errorReport(ErrorNumber(error), QString::fromUtf8(error.what()),
-                                      procedure);
+    const auto* data = dynamic_cast<const DataError*>(&error);
+    QString text = data ? OperatorText(*data) : QString::fromUtf8(error.what());
+    const QString task = ProcedureTask(procedure);
+    if (!task.isEmpty())
+        text += QStringLiteral("\n\nOcurrió al ") + task + u'.';
+    return Dialogs::get().errorReport(data ? data->number() : ErrorNumber(error), text, procedure);
 }
 
 // Nothing to prepare: every handler reports through ReportError on its own.

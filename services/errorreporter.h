@@ -12,10 +12,12 @@ class ErrorReporter {
 public:
     static ErrorReporter& instance();
 
-    // Shows the error (number, text, procedure) with Reintentar / Ignorar /
-    // Anular and answers 4 (retry), 5 (go on) or 3 (leave). A DataError shows
-    // its number and OperatorText, an InvalidCall number 5, and any other
-    // failure (a fault of the program itself) number 51 and its what().
+    // Shows the error with Reintentar / Ignorar / Anular and answers 4
+    // (retry), 5 (go on) or 3 (leave). A DataError shows its number and
+    // OperatorText, an InvalidCall number 5, and any other failure (a fault
+    // of the program itself) number 51 and its what(); then what the program
+    // was doing, in the operator's words (ProcedureTask), never the
+    // procedure's own name.
     int ReportError(const std::exception& error, const QString& procedure);
     void PrepareErrorHandling(bool flag); // nothing to prepare: accepted and ignored
 
@@ -58,6 +60,11 @@ private:
 // own text; for any other, the database's text.
 class DataError;
 QString OperatorText(const DataError& error);
+
+// What a procedure that reports its errors was doing, as the error report
+// tells the operator ("grabar o borrar los datos" for ActualizarDatos); empty
+// for a name it does not know, which is then not shown at all.
+QString ProcedureTask(const QString& procedure);
 
 // The text of the "Error en conversion de datos" message every screen shows
 // for a value of the wrong type: what may be wrong, then where ("En el

@@ -5,6 +5,7 @@
 #include "dialect.h"
 #include "dialogs.h"
 #include "errorreporter.h"
+#include "lookupcaptions.h"
 #include "widgets.h"
 
 #include <QCoreApplication>
@@ -275,22 +276,25 @@ std::optional<QString> SessionInfo::ShowLookup(const QString& table, const QStri
             request.marked << (!flag.isEmpty() && flag != QLatin1String("0"));
         }
     });
-    request.title = QStringLiteral("Consulta de %1").arg(CheckedName(table));
-    request.columns = names;
+    request.title = LookupTitle(CheckedName(table));
+    for (const QString& name : names)
+        request.columns << LookupHeading(name, request.columns.isEmpty());
     if (marking)
         request.markNote = markNote;
     return pickedKey(request);
 }
 
 std::optional<QString> SessionInfo::LookupQuery(const QString& sql, const QString& keyColumn,
-                                                const QVariantList& binds) {
+                                                const QVariantList& binds, const QString& table) {
     const FreedMemoryReturn freed; // once the list and its rows are gone
     RecordSet rs;
     rs.open(Connection(), sql, binds);
     LookupRequest request = lookupRows(rs);
-    request.title = QStringLiteral("Consulta");
+    request.title = LookupTitle(table);
     const QString key = rs.field(keyColumn.trimmed()).name; // 3265 when the statement lacks it
     request.keyColumn = int(request.columns.indexOf(key));
+    for (int c = 0; c < request.columns.size(); ++c)
+        request.columns[c] = LookupHeading(request.columns[c], c == request.keyColumn);
     return pickedKey(request);
 }
 

@@ -66,9 +66,10 @@ public:
     // Lets the operator pick one of the statement's rows (searchable by any of
     // its columns) and answers the picked row's keyColumn, nothing when the
     // operator gave up. The statement's names come from the program's
-    // constants or CheckedName; its values are bound.
+    // constants or CheckedName; its values are bound. The window is titled
+    // after table (see LookupTitle) and headed in the operator's words.
     std::optional<QString> LookupQuery(const QString& sql, const QString& keyColumn,
-                                       const QVariantList& binds = {});
+                                       const QVariantList& binds = {}, const QString& table = {});
 
     int Execute(const QString& sql, const QVariantList& binds = {});
 

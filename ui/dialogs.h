@@ -83,7 +83,8 @@ public:
     virtual ~Dialogs() = default;
 
     virtual MsgAnswer message(const Message& m) = 0;
-    // Shows number, text and procedure with Reintentar / Ignorar / Anular.
+    // Shows number and text with Reintentar / Ignorar / Anular; the
+    // procedure's name is for the record, never shown to the operator.
     virtual int errorReport(int number, const QString& description, const QString& procedure) = 0;
     // Index of the picked row, or nothing when the operator gave up.
     virtual std::optional<int> lookup(const LookupRequest& request) = 0;

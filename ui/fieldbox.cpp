@@ -2,8 +2,13 @@
 
 #include "typedkey.h"
 
+#include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDragLeaveEvent>
+#include <QDropEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 
 FieldBox::FieldBox(QWidget* parent) : QLineEdit(parent) {}
@@ -41,6 +46,11 @@ void FieldBox::keyPressEvent(QKeyEvent* e) {
         e->accept();
         return;
     }
+    if (keyPress && e->matches(QKeySequence::Paste) && !isReadOnly()) {
+        e->accept();
+        typeText(QGuiApplication::clipboard()->text());
+        return;
+    }
     FilterTypedKey(e, keyPress, [this](QKeyEvent* k) { QLineEdit::keyPressEvent(k); });
 }
 
@@ -71,4 +81,60 @@ void FieldBox::mousePressEvent(QMouseEvent* e) {
 // The line edit's own menu (cut, copy, paste) would hide the lookup.
 void FieldBox::contextMenuEvent(QContextMenuEvent* e) {
     e->accept();
+}
+
+void FieldBox::typeText(const QString& text) {
+    QString line = text;
+    while (line.endsWith(u'\n') || line.endsWith(u'\r') || line.endsWith(u'\t'))
+        line.chop(1);
+    line.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    for (QChar& c : line)
+        if (c == u'\n' || c == u'\r' || c == u'\t')
+            c = u' ';
+    TypeText(
+        line, keyPress, [](QChar) { return false; }, [this](const QString& s) { insert(s); });
+}
+
+// The middle button pastes the selection where the window system keeps one.
+void FieldBox::mouseReleaseEvent(QMouseEvent* e) {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (keyPress && e->button() == Qt::MiddleButton && clipboard->supportsSelection() &&
+        !isReadOnly()) {
+        e->accept();
+        deselect();
+        typeText(clipboard->text(QClipboard::Selection));
+        return;
+    }
+    QLineEdit::mouseReleaseEvent(e);
+}
+
+// The committed text goes in between the replacement the event asks for and
+// its new preedit text, as the box itself would place it.
+void FieldBox::inputMethodEvent(QInputMethodEvent* e) {
+    if (!keyPress || e->commitString().isEmpty() || isReadOnly()) {
+        QLineEdit::inputMethodEvent(e);
+        return;
+    }
+    const auto pass = [this](QInputMethodEvent* part) { QLineEdit::inputMethodEvent(part); };
+    WithoutCommit(e, false, pass);
+    typeText(e->commitString());
+    if (!e->preeditString().isEmpty())
+        WithoutCommit(e, true, pass);
+    e->accept();
+}
+
+// A text dragged within the box has passed the rules already.
+void FieldBox::dropEvent(QDropEvent* e) {
+    if (!keyPress || isReadOnly() || e->source() == this || !e->mimeData()->hasText()) {
+        QLineEdit::dropEvent(e);
+        return;
+    }
+    // The drag's own caret goes as it goes when the drag leaves.
+    QDragLeaveEvent leave;
+    QLineEdit::dragLeaveEvent(&leave);
+    deselect();
+    setCursorPosition(cursorPositionAt(e->position().toPoint()));
+    typeText(e->mimeData()->text());
+    e->acceptProposedAction();
+    setFocus(Qt::MouseFocusReason);
 }

@@ -15,6 +15,12 @@
 //    control keys reach the box unfiltered.
 //  - then the box itself edits its text.
 //  - keyUp(key, text): after the key is released.
+//
+// Text that comes in other ways (the input method's committed text, as a
+// dead key's accented letter arrives; a paste, with the keys or the middle
+// button; a drop) meets keyPress character by character, as if typed. In a
+// one-line box a line break or tab inside such a text becomes a space, and
+// those at its end are dropped.
 class FieldBox : public QLineEdit {
     Q_OBJECT
 public:
@@ -45,8 +51,14 @@ protected:
     void focusInEvent(QFocusEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void contextMenuEvent(QContextMenuEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void inputMethodEvent(QInputMethodEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
 
 private:
+    // Types text at the caret, in place of any selection, through keyPress.
+    void typeText(const QString& text);
+
     QString dataField_;
     QString tag_;
     Qt::KeyboardModifiers releaseModifiers_;

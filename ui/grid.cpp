@@ -3,7 +3,9 @@
 #include "fieldbox.h"
 #include "widgets.h"
 
+#include <QCoreApplication>
 #include <QHeaderView>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QScrollBar>
 
@@ -305,6 +307,21 @@ void Grid::keyPressEvent(QKeyEvent* e) {
         return;
     }
     QTableWidget::keyPressEvent(e);
+}
+
+void Grid::inputMethodEvent(QInputMethodEvent* e) {
+    const QString commit = e->commitString();
+    if (editor_->hasFocus() || commit.isEmpty()) {
+        QTableWidget::inputMethodEvent(e);
+        return;
+    }
+    e->accept();
+    emit characterTyped(commit.at(0));
+    if (commit.size() > 1 && editor_->hasFocus()) {
+        QInputMethodEvent rest;
+        rest.setCommitString(commit.mid(1));
+        QCoreApplication::sendEvent(editor_, &rest);
+    }
 }
 
 // A press on a heading or a line number leaves the current cell where it is.

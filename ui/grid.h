@@ -14,7 +14,10 @@ class QTableView;
 //
 // The grid never edits a cell by itself: a typed character goes out as
 // characterTyped, a double click as cellDoubleClicked, and the screen opens
-// the edit box as its rules say.
+// the edit box as its rules say. A text committed by the input method (an
+// accented letter typed with a dead key) is typed the same way: its first
+// character goes out as characterTyped, the rest to the edit box if that
+// opened.
 class Grid : public QTableWidget {
     Q_OBJECT
 public:
@@ -75,6 +78,7 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
+    void inputMethodEvent(QInputMethodEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;

@@ -4,6 +4,8 @@
 
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QMimeData>
+#include <QTextCursor>
 
 MultiLineBox::MultiLineBox(QWidget* parent) : QPlainTextEdit(parent) {
     setTabChangesFocus(true);
@@ -29,4 +31,39 @@ void MultiLineBox::focusInEvent(QFocusEvent* e) {
 void MultiLineBox::focusOutEvent(QFocusEvent* e) {
     QPlainTextEdit::focusOutEvent(e);
     emit lostFocus(e->reason());
+}
+
+void MultiLineBox::typeText(const QString& text) {
+    QTextCursor cursor = textCursor();
+    cursor.beginEditBlock();
+    QString plain = text;
+    plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    TypeText(
+        plain, keyPress, [](QChar c) { return c == u'\n' || c == u'\t'; },
+        [&cursor](const QString& s) { cursor.insertText(s); });
+    cursor.endEditBlock();
+    setTextCursor(cursor);
+    ensureCursorVisible();
+}
+
+void MultiLineBox::inputMethodEvent(QInputMethodEvent* e) {
+    if (!keyPress || e->commitString().isEmpty() || isReadOnly()) {
+        QPlainTextEdit::inputMethodEvent(e);
+        return;
+    }
+    const auto pass = [this](QInputMethodEvent* part) { QPlainTextEdit::inputMethodEvent(part); };
+    WithoutCommit(e, false, pass);
+    typeText(e->commitString());
+    if (!e->preeditString().isEmpty())
+        WithoutCommit(e, true, pass);
+    e->accept();
+}
+
+// Every paste (keys, menu, middle button) and every drop comes here.
+void MultiLineBox::insertFromMimeData(const QMimeData* source) {
+    if (!keyPress || !source || !source->hasText()) {
+        QPlainTextEdit::insertFromMimeData(source);
+        return;
+    }
+    typeText(source->text());
 }

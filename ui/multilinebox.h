@@ -11,6 +11,9 @@
 //    through (another one is typed in its place), or a null QChar to discard
 //    it. Only printable characters come here: Backspace, Enter and the other
 //    control keys reach the box unfiltered.
+//    Text that comes in other ways (the input method's committed text, a
+//    paste, a drop) meets it character by character, as if typed; line
+//    breaks and tabs in it are kept.
 //  - lostFocus(reason): the box lost the focus, for whatever reason (the
 //    screen decides which ones matter).
 class MultiLineBox : public QPlainTextEdit {
@@ -30,6 +33,12 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
+    void inputMethodEvent(QInputMethodEvent* e) override;
+    void insertFromMimeData(const QMimeData* source) override;
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
+
+private:
+    // Types text at the caret, in place of any selection, through keyPress.
+    void typeText(const QString& text);
 };

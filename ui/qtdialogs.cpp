@@ -120,7 +120,8 @@ ErrorReportBox::ErrorReportBox(int number, const QString& description, const QSt
     setWindowTitle(ApplicationTitle());
     setTextFormat(Qt::PlainText);
     setText(QStringLiteral("Error %1").arg(number));
-    setInformativeText(description + QStringLiteral("\n\nProcedimiento: ") + procedure);
+    Q_UNUSED(procedure)
+    setInformativeText(description);
     retry_ = addButton(QStringLiteral("&Reintentar"), QMessageBox::AcceptRole);
     goOn_ = addButton(QStringLiteral("&Ignorar"), QMessageBox::ActionRole);
     leave_ = addButton(QStringLiteral("&Anular"), QMessageBox::RejectRole);

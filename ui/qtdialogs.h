@@ -36,7 +36,8 @@ private:
 std::unique_ptr<QMessageBox> BuildMessageBox(const Message& m, QWidget* parent = nullptr);
 MsgAnswer AnswerOf(QMessageBox::StandardButton button);
 
-// The error report: "Error N", the description and the procedure, with
+// The error report: "Error N" and the description (the procedure's name is
+// not shown), with
 // Reintentar (4), Ignorar (5) and Anular (3); Escape and closing answer Anular.
 class ErrorReportBox : public QMessageBox {
     Q_OBJECT

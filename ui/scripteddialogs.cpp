@@ -73,9 +73,10 @@ void ScriptedDialogs::help(const QString& guide, const QString& section) {
 }
 
 std::optional<QString> ScriptedDialogs::saveFile(const QString& title, const QString& suggested,
-                                                 const QString&) {
+                                                 const QString& filter) {
     Call c;
     c.kind = QStringLiteral("saveFile");
+    c.filter = filter;
     c.message.title = title;
     c.message.text = suggested;
     calls << c;

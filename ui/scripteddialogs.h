@@ -16,6 +16,7 @@ public:
                          // title and suggested path
         int errorNumber = 0;
         QString procedure; // error report
+        QString filter;    // saveFile's file types
         LookupRequest lookup;
         SheetRequest sheet;
         std::vector<TreeNode> nodes; // hierarchy

@@ -237,7 +237,7 @@ bool SheetWindow::exportRows() {
             .filePath(name + QStringLiteral(".csv"));
     const std::optional<QString> path =
         Dialogs::get().saveFile(QStringLiteral("Exportar planilla"), suggested,
-                                QStringLiteral("Planilla CSV (*.csv);;Todos los archivos (*)"));
+                                QStringLiteral("Archivos CSV (*.csv);;Todos los archivos (*)"));
     if (!path)
         return false;
     const QByteArray bytes = shownDocument();

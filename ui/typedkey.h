@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <functional>
 
@@ -30,4 +31,42 @@ void FilterTypedKey(QKeyEvent* e, const std::function<QChar(QChar)>& keyPress, H
         }
     }
     handle(e);
+}
+
+// Text that enters a box other than by a key (the input method's committed
+// text, a paste, a drop) is typed as if its characters were keyed one by
+// one: each printable character meets the keyPress hook, and insert gets
+// what the hook answers, one character at a time, so that a hook that looks
+// at the box sees what has been typed so far. A character outside the 16-bit
+// range (a surrogate pair) passes as it is; any other character that is not
+// printable goes to insert only when keep(ch) says so.
+template <typename Keep, typename Insert>
+void TypeText(const QString& text, const std::function<QChar(QChar)>& keyPress, Keep&& keep,
+              Insert&& insert) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            insert(text.mid(i, 2));
+            ++i;
+        } else if (c.isPrint()) {
+            const QChar ch = keyPress ? keyPress(c) : c;
+            if (!ch.isNull())
+                insert(QString(ch));
+        } else if (keep(c)) {
+            insert(QString(c));
+        }
+    }
+}
+
+// Hands handle an input method's event with its committed text taken out:
+// with withPreedit false, the replacement it asks for (the old preedit text
+// goes); with withPreedit true, its new preedit text alone. The committed
+// text goes in between the two (see TypeText).
+template <typename Handler>
+void WithoutCommit(const QInputMethodEvent* e, bool withPreedit, Handler&& handle) {
+    QInputMethodEvent rest(withPreedit ? e->preeditString() : QString(),
+                           withPreedit ? e->attributes() : QList<QInputMethodEvent::Attribute>());
+    if (!withPreedit)
+        rest.setCommitString(QString(), e->replacementStart(), e->replacementLength());
+    handle(&rest);
 }

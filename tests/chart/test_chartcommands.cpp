@@ -49,6 +49,7 @@ private slots:
     void saveThatWroteNothingCanBeCancelled_data();
     void saveThatWroteNothingCanBeCancelled();
     void closingWhileEditingAsks();
+    void cancelWithoutChangesAsksNothing();
     void oneHierarchyWindow();
 };
 
@@ -74,6 +75,7 @@ void TestChartCommands::cancelAfterTyping() {
     ChartScreen& s = f.open();
     TypeCode(s, QStringLiteral("110102"));
     QVERIFY(s.Modificado);
+    TypeName(s, QStringLiteral("BANCO NACION"));
 
     f.dialogs().answerMessage(answer);
     Command(s, "CANCELAR");
@@ -86,7 +88,7 @@ void TestChartCommands::cancelAfterTyping() {
     QCOMPARE(messages[0].message.title, QStringLiteral("Atención!!!"));
     if (answer == MsgAnswer::No) {
         QVERIFY(s.Modificado);
-        QCOMPARE(s.txtFields[1]->text(), QStringLiteral("BANCOS"));
+        QCOMPARE(s.txtFields[1]->text(), QStringLiteral("BANCO NACION"));
         return;
     }
     QVERIFY(!s.Modificado);
@@ -95,6 +97,44 @@ void TestChartCommands::cancelAfterTyping() {
     QCOMPARE(s.txtFields[1]->text(), QString());
     QCOMPARE(QApplication::focusWidget(), s.txtFields[0]);
     QVERIFY(s.NavBar1->isVisible());
+}
+
+// An account only looked at, or a new code with nothing typed after it, is
+// left without a question by CANCELAR and by F9 alike; so is the window.
+void TestChartCommands::cancelWithoutChangesAsksNothing() {
+    ChartFixture f;
+    LoadChart(f);
+    ChartScreen& s = f.open();
+    TypeCode(s, QStringLiteral("110102"));
+    QVERIFY(s.Modificado && s.EsExistente);
+    Command(s, "CANCELAR");
+    QCOMPARE(f.dialogs().calls.size(), 0);
+    QVERIFY(!s.Modificado);
+    QCOMPARE(s.txtFields[0]->text(), QString());
+
+    TypeCode(s, QStringLiteral("110105"));
+    QVERIFY(s.Modificado && s.EsNuevo);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F9);
+    QCOMPARE(f.dialogs().calls.size(), 0);
+    QVERIFY(!s.Modificado && !s.EsNuevo);
+
+    // A name typed and then put back as it was shown differs from nothing.
+    TypeCode(s, QStringLiteral("110101"));
+    TypeName(s, QStringLiteral("CAJA CHICA"));
+    TypeName(s, QStringLiteral("CAJA"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F9);
+    QCOMPARE(f.dialogs().calls.size(), 0);
+    QVERIFY(!s.Modificado);
+
+    TypeCode(s, QStringLiteral("110101"));
+    int ended = -1;
+    try {
+        s.close();
+    } catch (const ProgramEnded& e) {
+        ended = e.code;
+    }
+    QCOMPARE(ended, 0);
+    QCOMPARE(f.dialogs().calls.size(), 0);
 }
 
 void TestChartCommands::saveWithFailingBox() {
@@ -267,7 +307,7 @@ void TestChartCommands::operatorRoad() {
     QCOMPARE(f.dialogs().calls.size(), 0);
     QCOMPARE(Column(f, "110103", "DESCRIPCION").toString(), QStringLiteral("VALORES"));
     QCOMPARE(Column(f, "110103", "BLOQUEO").toInt(), 1);
-    QCOMPARE(s.txtFields[0]->text(), QStringLiteral("1101"));
+    QCOMPARE(s.txtFields[0]->text(), QStringLiteral("1-1-01"));
     QCOMPARE(QApplication::focusWidget(), s.txtFields[0]);
 
     // The operator goes on typing after the prefix left in the box.

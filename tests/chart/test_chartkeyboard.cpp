@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -55,6 +56,9 @@ private slots:
     void backToCodeBoxKeepsTyping();
     void treeShowsWhatIsChosen();
     void treeKeysOpenAndCloseNodes();
+    void treeFollowsTheRecord_data() { ChartFixture::kindRows(); }
+    void treeFollowsTheRecord();
+    void typingInTheTreeStartsANewCode();
     void navigationWalksTheChart_data() { ChartFixture::kindRows(); }
     void navigationWalksTheChart();
     void filterShowsMatchesWithTheirTitles_data() { ChartFixture::kindRows(); }
@@ -191,6 +195,7 @@ void TestChartKeyboard::treeShowsWhatIsChosen() {
     QCOMPARE(f.dialogs().messages().first().message.text,
              QStringLiteral("¿Está seguro de abandonar la carga de datos?"));
     QCOMPARE(s.txtFields[1]->text(), QStringLiteral("BANCOS DEL EXTERIOR"));
+    QCOMPARE(CurrentCode(s), QStringLiteral("110102")); // the node of the account kept
     f.dialogs().answerMessage(MsgAnswer::Yes);
     ClickNode(s, QStringLiteral("210101"));
     QCOMPARE(s.txtFields[1]->text(), QStringLiteral("DEPÓSITO JUDICIAL"));
@@ -227,6 +232,82 @@ void TestChartKeyboard::treeKeysOpenAndCloseNodes() {
     QCOMPARE(QApplication::focusWidget(), s.TreeV);
 }
 
+// Whatever way an account reaches the record, its node is the one the tree
+// highlights, its branch opened; with no account on display, none is.
+void TestChartKeyboard::treeFollowsTheRecord() {
+    CHART_FETCH_KIND(kind);
+    ChartFixture f(kind);
+    AddChart(f);
+    f.setTreePreference(true);
+    ChartScreen& s = f.open();
+    auto highlighted = [&] {
+        const QModelIndex at = s.TreeV->currentIndex();
+        if (!at.isValid())
+            return QString();
+        for (QModelIndex p = at.parent(); p.isValid(); p = p.parent())
+            if (!s.TreeV->isExpanded(p))
+                return QStringLiteral("hidden ") + CurrentCode(s);
+        return s.TreeV->selectionModel()->isSelected(at) ? CurrentCode(s)
+                                                         : QStringLiteral("unselected");
+    };
+    s.TreeV->collapseAll();
+    QCOMPARE(highlighted(), QString());
+
+    TypeCode(s, QStringLiteral("110102"));
+    QCOMPARE(highlighted(), QStringLiteral("110102"));
+    QTest::mouseClick(s.NavBar1->button(QStringLiteral("SIGUIENTE")), Qt::LeftButton);
+    QCOMPARE(s.txtFields[1]->text(), QStringLiteral("BANCO NACIÓN"));
+    QCOMPARE(highlighted(), QStringLiteral("110103"));
+    s.TreeV->collapseAll();
+    QTest::mouseClick(s.NavBar1->button(QStringLiteral("ULTIMO")), Qt::LeftButton);
+    QCOMPARE(highlighted(), QStringLiteral("210101"));
+
+    // A new code is no node; a cleared screen shows none.
+    TypeCode(s, QStringLiteral("110105"));
+    QVERIFY(s.EsNuevo);
+    QCOMPARE(highlighted(), QString());
+    TypeCode(s, QStringLiteral("210101"));
+    QCOMPARE(highlighted(), QStringLiteral("210101"));
+    Command(s, "CANCELAR");
+    QCOMPARE(highlighted(), QString());
+
+    // No to the question leaves the record, and its node, as they were.
+    ClickNode(s, QStringLiteral("110101"));
+    TypeName(s, QStringLiteral("CAJA CHICA"));
+    f.dialogs().answerMessage(MsgAnswer::No);
+    ClickNode(s, QStringLiteral("2"));
+    QCOMPARE(f.dialogs().messages().size(), 1);
+    QCOMPARE(s.txtFields[1]->text(), QStringLiteral("CAJA CHICA"));
+    QCOMPARE(highlighted(), QStringLiteral("110101"));
+}
+
+// A character typed with the tree focused starts a new code in the code
+// box, and the characters after it follow it there.
+void TestChartKeyboard::typingInTheTreeStartsANewCode() {
+    ChartFixture f;
+    AddChart(f);
+    f.setTreePreference(true);
+    ChartScreen& s = f.open();
+    ClickNode(s, QStringLiteral("110101"));
+    s.TreeV->setFocus();
+    QTest::keyClick(s.TreeV, Qt::Key_2);
+    QCOMPARE(QApplication::focusWidget(), s.txtFields[0]);
+    QCOMPARE(s.txtFields[0]->text(), QStringLiteral("2"));
+    for (Qt::Key key : {Qt::Key_1, Qt::Key_0, Qt::Key_1, Qt::Key_0, Qt::Key_1})
+        QTest::keyClick(QApplication::focusWidget(), key);
+    QCOMPARE(s.txtFields[0]->text(), QStringLiteral("2-1-01-01"));
+    QTest::keyClick(s.txtFields[0], Qt::Key_Return);
+    QCOMPARE(s.txtFields[1]->text(), QStringLiteral("DEPÓSITO JUDICIAL"));
+    QVERIFY(f.dialogs().calls.isEmpty());
+
+    // With the capitals rule a letter is typed as a capital there too.
+    SoloMayusculas = true;
+    s.TreeV->setFocus();
+    QTest::keyClick(s.TreeV, Qt::Key_A);
+    QCOMPARE(s.txtFields[0]->text(), QStringLiteral("A"));
+    SoloMayusculas = false;
+}
+
 void TestChartKeyboard::navigationWalksTheChart() {
     CHART_FETCH_KIND(kind);
     ChartFixture f(kind);
@@ -237,6 +318,16 @@ void TestChartKeyboard::navigationWalksTheChart() {
         QVERIFY2(b && b->isEnabled() && b->isVisible(), word);
         QTest::mouseClick(b, Qt::LeftButton);
     };
+    // Each button names the key that runs it.
+    for (const auto& [word, key] :
+         {std::pair{"PRIMERO", Qt::ALT | Qt::Key_Home},
+          std::pair{"ANTERIOR", Qt::ALT | Qt::Key_PageUp},
+          std::pair{"SIGUIENTE", Qt::ALT | Qt::Key_PageDown},
+          std::pair{"ULTIMO", Qt::ALT | Qt::Key_End}, std::pair{"FILTRAR", Qt::CTRL | Qt::Key_F}})
+        QVERIFY2(s.NavBar1->button(QString::fromLatin1(word))
+                     ->toolTip()
+                     .endsWith(QKeySequence(key).toString(QKeySequence::NativeText) + u')'),
+                 word);
     nav("PRIMERO");
     QCOMPARE(s.txtFields[0]->text(), QStringLiteral("1"));
     QVERIFY(s.OptTipoCuenta[1]->isChecked() && s.EsExistente);
@@ -332,6 +423,16 @@ void TestChartKeyboard::accentedLettersBecomeCapitals() {
     s.txtFields[1]->setFocus();
     TypeChars(s.txtFields[1], QStringLiteral("banco nación, depósito ñandú"));
     QCOMPARE(s.txtFields[1]->text(), QStringLiteral("BANCO NACIÓN, DEPÓSITO ÑANDÚ"));
+    // Dead keys: the accent waits as preedit text, the letter comes committed.
+    s.txtFields[1]->clear();
+    for (QChar ch : QStringLiteral("títulos públicos áü")) {
+        QInputMethodEvent accent(QStringLiteral("´"), {});
+        QApplication::sendEvent(s.txtFields[1], &accent);
+        QInputMethodEvent letter;
+        letter.setCommitString(QString(ch));
+        QApplication::sendEvent(s.txtFields[1], &letter);
+    }
+    QCOMPARE(s.txtFields[1]->text(), QStringLiteral("TÍTULOS PÚBLICOS ÁÜ"));
 }
 
 void TestChartKeyboard::ctrlASelectsTheWholeCode() {
@@ -387,8 +488,7 @@ void TestChartKeyboard::nextFreeCode() {
     QVERIFY(s.EsNuevo);
 
     // Not a title, and a full level: said so.
-    f.dialogs().answerMessage(MsgAnswer::Yes);
-    Command(s, "CANCELAR");
+    Command(s, "CANCELAR"); // nothing typed after the code: no question
     f.dialogs().clear();
     box->clear();
     QTest::keyClicks(box, "110101");

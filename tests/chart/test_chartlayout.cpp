@@ -543,10 +543,10 @@ void TestChartLayout::characterInTreeGoesToCodeBox() {
     QTest::keyClick(s.TreeV, Qt::Key_Down); // arrows browse the tree
     QCOMPARE(QApplication::focusWidget(), s.TreeV);
     QCOMPARE(s.txtFields[0]->text(), QStringLiteral("1-1"));
-    QTest::keyClick(s.TreeV, 'x');
+    QTest::keyClick(s.TreeV, Qt::Key_2);
     QCOMPARE(QApplication::focusWidget(), s.txtFields[0]);
-    QCOMPARE(s.txtFields[0]->text(), QStringLiteral("1-1")); // the key is dropped
-    QCOMPARE(s.txtFields[0]->cursorPosition(), 3);
+    QCOMPARE(s.txtFields[0]->text(), QStringLiteral("2")); // a new code starts with it
+    QCOMPARE(s.txtFields[0]->cursorPosition(), 1);
 }
 
 QTEST_MAIN(TestChartLayout)

@@ -2,6 +2,7 @@
 // sub-ledger and additional-data ranges a code falls in.
 
 #include "chartfixture.h"
+#include "estructura.h"
 
 #include "bars.h"
 #include "extradatascreen.h"
@@ -140,7 +141,7 @@ void TestChartSave::newPostableAccount() {
                                         "AND TipoVista = ''"))
                  .toInt(),
              1);
-    QCOMPARE(s.txtFields[0]->text(), QStringLiteral("11"));
+    QCOMPARE(s.txtFields[0]->text(), QStringLiteral("1-1"));
     QCOMPARE(s.txtFields[1]->text(), QString());
     QVERIFY(!s.EsNuevo);
     QVERIFY(!s.HayError);
@@ -181,7 +182,8 @@ void TestChartSave::parentPrefixLeftInCodeBox() {
     Command(s, "GRABAR");
 
     QVERIFY2(AccountExists(f, code), qPrintable(MessageTexts(f).join(" | ")));
-    QCOMPARE(s.txtFields[0]->text(), prefix);
+    // Shown formatted, as every code on the screen.
+    QCOMPARE(s.txtFields[0]->text(), FormatearCuenta(prefix));
 }
 
 void TestChartSave::titleSaveKeepsDisabledFlags_data() {

@@ -11,6 +11,8 @@
 #include <QThread>
 #include <QTimeZone>
 #include <ctime>
+#include <QCheckBox>
+#include <QSet>
 
 using namespace chartops;
 
@@ -98,6 +100,7 @@ private slots:
     void earlierTablesKeepTheirForm_data() { ChartFixture::kindRows(); }
     void earlierTablesKeepTheirForm();
     void shownFromTheChartScreen();
+    void captionsOfStoredNames();
 };
 
 void TestHistory::chartWrites_data() {
@@ -517,6 +520,7 @@ void TestHistory::shownFromTheChartScreen() {
     ChartScreen& s = f.open();
     TypeCode(s, QStringLiteral("110102"));
     TypeName(s, QStringLiteral("BANCOS DEL PAIS"));
+    s.ChkBloqueo->click();
     Command(s, "GRABAR");
     TypeCode(s, QStringLiteral("110102"));
     f.dialogs().clear();
@@ -524,16 +528,44 @@ void TestHistory::shownFromTheChartScreen() {
     const auto calls = f.dialogs().calls;
     QCOMPARE(calls.size(), 1);
     QCOMPARE(calls[0].kind, QStringLiteral("sheet"));
-    QCOMPARE(calls[0].sheet.title, QStringLiteral("Historial de la cuenta 110102"));
-    QCOMPARE(calls[0].sheet.rows.size(), 1);
+    // The screen, the columns and the values in the operator's words, the
+    // code as the screen shows it.
+    QCOMPARE(calls[0].sheet.title, QStringLiteral("Historial de la cuenta 1-1-01-02"));
+    QCOMPARE(calls[0].sheet.rows.size(), 2);
     // On the operator's clock.
-    const QDateTime shown = QDateTime::fromString(calls[0].sheet.rows.text(0, 0),
-                                                  QStringLiteral("dd/MM/yyyy HH:mm:ss"));
-    QVERIFY2(qAbs(shown.secsTo(QDateTime::currentDateTime())) < 600,
+    const QDateTime when = QDateTime::fromString(calls[0].sheet.rows.text(0, 0),
+                                                 QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    QVERIFY2(qAbs(when.secsTo(QDateTime::currentDateTime())) < 600,
              qPrintable(calls[0].sheet.rows.text(0, 0)));
-    QCOMPARE(calls[0].sheet.rows.row(0).mid(1),
-             (QVariantList{History::systemUser(), "kt410", "ChartScreen", "CUENTA MODIFICADA",
-                           "DESCRIPCION", "BANCOS", "BANCOS DEL PAIS"}));
+    QSet<QString> shown;
+    for (int r = 0; r < 2; ++r) {
+        QStringList line;
+        for (const QVariant& v : calls[0].sheet.rows.row(r).mid(1))
+            line << v.toString();
+        shown << line.join(u'|');
+    }
+    const QString who = History::systemUser() + QStringLiteral("|kt410|Plan de cuentas|");
+    QCOMPARE(shown, (QSet<QString>{who + QStringLiteral("CUENTA MODIFICADA|Nombre|BANCOS|BANCOS "
+                                                        "DEL PAIS"),
+                                   who + QStringLiteral("CUENTA MODIFICADA|Bloqueo|No|Sí")}));
+    // What is stored keeps the stored names.
+    QVERIFY(Entries(f).contains(QStringLiteral("110102|CUENTA MODIFICADA|BLOQUEO|0|1")));
+}
+
+// A whole row is shown pair by pair; what the viewer does not know, as stored.
+void TestHistory::captionsOfStoredNames() {
+    const HistoryCaptions captions(
+        [](const QString& code) { return code.left(1) + u'-' + code.mid(1); });
+    QCOMPARE(captions.text({}, QStringLiteral("CODIGO=11; DESCRIPCION=ACTIVO; TITULO=1; AJUSTE=0")),
+             QStringLiteral("Código=1-1; Nombre=ACTIVO; Tipo de Cuenta=Título; Ajustable=No"));
+    QCOMPARE(captions.text({}, QStringLiteral("001=50; 002=50")), QStringLiteral("001=50; 002=50"));
+    QCOMPARE(captions.text(QStringLiteral("TITULO"), QStringLiteral("0")),
+             QStringLiteral("Imputable"));
+    QCOMPARE(captions.text(QStringLiteral("P_RUBRO"), QStringLiteral("1")), QStringLiteral("1"));
+    QCOMPARE(HistoryCaptions::column(QStringLiteral("P_RUBRO")), QStringLiteral("P_RUBRO"));
+    QCOMPARE(HistoryCaptions::column(QStringLiteral("Limite_Credito")),
+             QStringLiteral("Límite de Crédito"));
+    QCOMPARE(HistoryCaptions::screen(QStringLiteral("import")), QStringLiteral("import"));
 }
 
 QTEST_MAIN(TestHistory)

@@ -21,6 +21,7 @@ private slots:
     void refusedCellKeepsTheBoxOpen();
     void clickElsewhereChecksTheBox();
     void acceptingAnotherAccountShowsOnlyItsLines();
+    void accountTypedWithSeparators();
     void saveChecksTheOpenBoxAndTheExactTotal();
     void failedSaveKeepsTheLines_data() { CostCentreFixture::kindRows(); }
     void failedSaveKeepsTheLines();
@@ -347,6 +348,20 @@ void TestCostCentreScreen::clickElsewhereChecksTheBox() {
     QCOMPARE(s.lblTotal->text(), QStringLiteral("Total: 100 %"));
     Key(Qt::Key_F5);
     QCOMPARE(f.stored(QStringLiteral("510101")), (QStringList{"ADMN=50", "PROD=50"}));
+}
+
+// An account typed as the chart screen shows it, with its separators, is
+// that account.
+void TestCostCentreScreen::accountTypedWithSeparators() {
+    CostCentreFixture f;
+    f.addLine(QStringLiteral("510101"), QStringLiteral("ADMN"), 60);
+    f.addLine(QStringLiteral("510102"), QStringLiteral("SIST"), 100);
+    CostCentreScreen& s = f.open(QStringLiteral("510102"));
+    Accept(s, QStringLiteral("5-1-01-01"));
+    QCOMPARE(f.dialogs().messages().size(), 0);
+    QCOMPARE(CuentaActual, QStringLiteral("510101"));
+    QCOMPARE(s.lblDescripcion->text(), QStringLiteral("SUELDOS"));
+    QCOMPARE(Row(s, 1), (QStringList{"1", "ADMN", "Administración", "60"}));
 }
 
 // The load shows CuentaActual's lines; another account accepted shows its own

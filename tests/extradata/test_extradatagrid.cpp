@@ -172,16 +172,22 @@ void TestExtraDataGrid::enterMovesDownAndStaysOnTheLastRow() {
     QVERIFY(f.dialogs().calls.isEmpty());
 }
 
-// "," and "." become the decimal separator in a number, once; a text column
-// takes them as typed.
+// A number takes one decimal comma and no point after it, the keypad's
+// decimal key typing the comma; a text column takes them as typed.
 void TestExtraDataGrid::decimalSeparatorInNumbersOnly() {
     ExtraDataFixture f;
     Grid* grid = OpenGrid(f, QStringLiteral("110301002"));
     ExtraDataScreen& s = *f.screen();
     grid->setCell(2, 1); // P_DIAS_ENTREGA, a number
     TypeChars(grid, QStringLiteral("1"));
-    TypeChars(s.TxtEdit, QStringLiteral(",5.0"));
+    TypeChars(s.TxtEdit, QStringLiteral(",5.,0"));
     QCOMPARE(s.TxtEdit->text(), QStringLiteral("1,50"));
+    QTest::keyClick(s.TxtEdit, Qt::Key_Escape);
+    TypeChars(grid, QStringLiteral("1"));
+    TypeChars(s.TxtEdit, QStringLiteral(".500"));
+    QTest::keyClick(s.TxtEdit, Qt::Key_Period, Qt::KeypadModifier);
+    TypeChars(s.TxtEdit, QStringLiteral("5"));
+    QCOMPARE(s.TxtEdit->text(), QStringLiteral("1.500,5"));
     QTest::keyClick(s.TxtEdit, Qt::Key_Escape);
     grid->setCell(1, 1); // P_RUBRO, a text
     TypeChars(grid, QStringLiteral("S"));
@@ -203,42 +209,53 @@ void TestExtraDataGrid::saveKeyStoresTheTextBeingTyped() {
              QStringLiteral("Nuevo rubro"));
 }
 
-// A custom value its column refuses is reported; going on writes the other
-// values and saves, leaving writes nothing and keeps the screen.
+// A typed number its column refuses is named in words before anything is
+// written: the save stops on that cell, the value stays as typed, and nothing
+// changes in the database. "1.500" is fifteen hundred, as in the amount boxes.
 void TestExtraDataGrid::refusedCustomValue_data() {
     QTest::addColumn<TestDb::Kind>("kind");
-    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("says"); // "" when taken
     for (const auto& [kind, name] : ExtraDataFixture::kinds()) {
-        QTest::addRow("%s: go on", name) << kind << int(ReportAnswer::GoOn);
-        QTest::addRow("%s: leave", name) << kind << int(ReportAnswer::Leave);
+        QTest::addRow("%s: a word", name) << kind << "pronto"
+                                          << "escriba un importe";
+        QTest::addRow("%s: decimals in whole days", name) << kind << "1,5"
+                                                          << "no admite decimales";
+        QTest::addRow("%s: thousands", name) << kind << "1.500"
+                                             << "";
     }
 }
 
 void TestExtraDataGrid::refusedCustomValue() {
     EXTRA_FETCH_KIND(kind);
-    QFETCH(int, answer);
+    QFETCH(QString, typed);
+    QFETCH(QString, says);
     ExtraDataFixture f(kind);
     const QString code = QStringLiteral("110301002");
     Grid* grid = OpenGrid(f, code);
     ExtraDataScreen& s = *f.screen();
     grid->setText(1, 1, QStringLiteral("Mayorista"));
-    grid->setText(2, 1, QStringLiteral("pronto"));
-    f.dialogs().answerError(answer);
+    grid->setText(2, 1, typed);
+    grid->setCell(1, 1);
     s.ActBar1_Click(QStringLiteral("GRABAR"));
 
-    QCOMPARE(f.dialogs().calls.size(), 1);
-    QCOMPARE(f.dialogs().calls[0].kind, QStringLiteral("error"));
-    QCOMPARE(f.dialogs().calls[0].errorNumber, 3421);
-    QCOMPARE(f.dialogs().calls[0].procedure, QStringLiteral("UltimoNumero$"));
-    if (answer == ReportAnswer::GoOn) {
+    if (says.isEmpty()) {
+        QCOMPARE(f.dialogs().calls.size(), 0);
         QVERIFY(!f.screen());
-        QCOMPARE(f.column(code, "P_RUBRO").toString(), QStringLiteral("Mayorista"));
-        QCOMPARE(f.column(code, "P_DIAS_ENTREGA").toInt(), 2);
-    } else {
-        QCOMPARE(f.screen(), &s);
-        QCOMPARE(grid->text(2, 1), QStringLiteral("pronto"));
-        QCOMPARE(f.column(code, "P_RUBRO").toString(), QStringLiteral("Supermercados"));
+        QCOMPARE(f.column(code, "P_DIAS_ENTREGA").toInt(), 1500);
+        return;
     }
+    QCOMPARE(f.dialogs().calls.size(), 1);
+    QCOMPARE(f.dialogs().calls[0].kind, QStringLiteral("message"));
+    const QString text = f.dialogs().calls[0].message.text;
+    QVERIFY2(text.contains(QStringLiteral("P_DIAS_ENTREGA"), Qt::CaseInsensitive) &&
+                 text.contains(says),
+             qPrintable(text));
+    QCOMPARE(f.screen(), &s);
+    QCOMPARE(grid->row(), 2);
+    QCOMPARE(grid->text(2, 1), typed);
+    QCOMPARE(f.column(code, "P_RUBRO").toString(), QStringLiteral("Supermercados"));
+    QCOMPARE(f.column(code, "P_DIAS_ENTREGA").toInt(), 2);
 }
 
 // Numbers show the decimal comma they are typed with and every stored
@@ -271,12 +288,12 @@ void TestExtraDataGrid::numbersShowAndReadBackTheDecimalComma() {
     QCOMPARE(f.column(code, "P_TOPE").toDouble(), 1500.0);
     QCOMPARE(f.column(code, "P_RUBRO").toString(), QStringLiteral("Ferretería S.A."));
 
-    // Typed: a point becomes the decimal comma, and the value is read so.
+    // Typed with the decimal comma, the value is read so.
     grid = OpenGrid(f, code);
     ExtraDataScreen& again = *f.screen();
     grid->setCell(4, 1);
     TypeChars(grid, QStringLiteral("2"));
-    TypeChars(again.TxtEdit, QStringLiteral(".75"));
+    TypeChars(again.TxtEdit, QStringLiteral(",75"));
     QTest::keyClick(again.TxtEdit, Qt::Key_Return);
     QCOMPARE(grid->text(4, 1), QStringLiteral("2,75"));
     Press(again, "GRABAR");

@@ -21,6 +21,12 @@ private slots:
     void valueToWrite();
     void unreadableAmountIsRefused();
     void conversionMessageNamesTagAndField();
+    void amountMessageSaysWhatToType_data();
+    void amountMessageSaysWhatToType();
+    void gridNumbersReadAsTheBoxes_data();
+    void gridNumbersReadAsTheBoxes();
+    void decimalsReadFromTheDatabase_data() { ExtraDataFixture::kindRows(); }
+    void decimalsReadFromTheDatabase();
 };
 
 namespace {
@@ -196,6 +202,92 @@ void TestExtraDataRules::conversionMessageNamesTagAndField() {
     QVERIFY(text.endsWith(QStringLiteral("En el campo: /LIMITE_CREDITO")));
     QVERIFY(MensajeConversion(QStringLiteral("TA_ESTADOS"), QStringLiteral("PROVINCIA"))
                 .endsWith(QStringLiteral("En el campo: TA_ESTADOS/PROVINCIA")));
+}
+
+void TestExtraDataRules::amountMessageSaysWhatToType_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("decimals");
+    QTest::addColumn<QString>("message");
+    const QString how = QStringLiteral(" (coma antes de los decimales, punto entre los miles)");
+    QTest::newRow("point decimal")
+        << "0.5" << 2
+        << "El campo Límite de Crédito no puede leer el importe \"0.5\": "
+           "escriba 0,5" +
+               how + "; el campo admite 2 decimales.";
+    QTest::newRow("both the other way") << "1,500.50" << -1
+                                        << "El campo Límite de Crédito no puede leer el importe "
+                                           "\"1,500.50\": escriba 1.500,50" +
+                                               how + ".";
+    QTest::newRow("no guess") << "1.50.000" << 0
+                              << "El campo Límite de Crédito no puede leer el importe "
+                                 "\"1.50.000\": escriba un importe como 1.500,50" +
+                                     how + "; el campo no admite decimales.";
+    QTest::newRow("too many decimals")
+        << " 2,125 " << 2
+        << "El importe \"2,125\" del campo Límite de Crédito tiene 3 "
+           "decimales: el campo admite 2 decimales.";
+    QTest::newRow("one decimal") << "2,15" << 1
+                                 << "El importe \"2,15\" del campo Límite de Crédito tiene 2 "
+                                    "decimales: el campo admite 1 decimal.";
+}
+
+void TestExtraDataRules::amountMessageSaysWhatToType() {
+    QFETCH(QString, typed);
+    QFETCH(int, decimals);
+    QFETCH(QString, message);
+    QCOMPARE(MensajeImporte(QStringLiteral("Límite de Crédito"), typed, decimals), message);
+}
+
+// The grid reads a number as an amount box does: "1.500" is fifteen hundred.
+void TestExtraDataRules::gridNumbersReadAsTheBoxes_data() {
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QVariant>("written"); // invalid: refused
+    QTest::newRow("thousands, whole column") << "P_DIAS_ENTREGA"
+                                             << "1.500" << QVariant("1500");
+    QTest::newRow("decimals into a whole column") << "P_DIAS_ENTREGA"
+                                                  << "1,5" << QVariant();
+    QTest::newRow("point decimal") << "P_DIAS_ENTREGA"
+                                   << "1.5" << QVariant();
+    QTest::newRow("blank") << "P_DIAS_ENTREGA"
+                           << " " << QVariant(QMetaType::fromType<QString>());
+}
+
+void TestExtraDataRules::gridNumbersReadAsTheBoxes() {
+    QFETCH(QString, column);
+    QFETCH(QString, typed);
+    QFETCH(QVariant, written);
+    ExtraDataFixture f;
+    RecordSet rs;
+    SessionInfo::instance().OpenRecordset(QStringLiteral("SELECT * FROM MA_CUENTASADIC"), rs);
+    try {
+        const QVariant value = NumeroDeGrilla(typed, rs.field(column));
+        QVERIFY(written.isValid());
+        QCOMPARE(value.isNull(), written.isNull());
+        if (!written.isNull())
+            QCOMPARE(value, written);
+    } catch (const DataError& e) {
+        QVERIFY2(!written.isValid(), qPrintable(e.description()));
+        QCOMPARE(e.number(), int(DataError::WrongType));
+        QVERIFY(e.description().contains(column, Qt::CaseInsensitive));
+        QVERIFY(e.description().contains(QStringLiteral("no admite decimales")));
+    }
+}
+
+// A column declared with three decimals takes three, on every kind.
+void TestExtraDataRules::decimalsReadFromTheDatabase() {
+    EXTRA_FETCH_KIND(kind);
+    ExtraDataFixture f(kind);
+    f.db().execute(QStringLiteral("ALTER TABLE MA_CUENTASADIC DROP COLUMN LIMITE_CREDITO"));
+    f.db().execute(QStringLiteral("ALTER TABLE MA_CUENTASADIC ADD LIMITE_CREDITO NUMERIC(15,3)"));
+    RecordSet rs;
+    SessionInfo::instance().OpenRecordset(QStringLiteral("SELECT * FROM MA_CUENTASADIC"), rs);
+    const FieldInfo column = rs.field(QStringLiteral("LIMITE_CREDITO"));
+    QCOMPARE(DecimalesDe(column), 3);
+    QCOMPARE(
+        ValorAEscribir({QStringLiteral("LIMITE_CREDITO"), QStringLiteral("2,125"), false}, column),
+        QVariant(QStringLiteral("2.125")));
+    QCOMPARE(ImporteAMostrar(2.125, column), QStringLiteral("2,125"));
 }
 
 QTEST_MAIN(TestExtraDataRules)

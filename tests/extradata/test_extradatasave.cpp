@@ -146,8 +146,7 @@ void TestExtraDataSave::wrongCreditLimitNamesTheField() {
     QCOMPARE(messages.size(), 1);
     QCOMPARE(messages[0].message.title, QStringLiteral("Error en conversion de datos"));
     QCOMPARE(messages[0].message.icon, MsgIcon::Critical);
-    QVERIFY(
-        messages[0].message.text.endsWith(QStringLiteral("\r\n\r\nEn el campo: /LIMITE_CREDITO")));
+    QVERIFY(messages[0].message.text.contains(QStringLiteral("Límite de Crédito")));
     QCOMPARE(f.screen(), &s);
     QCOMPARE(Box(s, 18)->text(), QStringLiteral("1.50.000"));
     QCOMPARE(Text(f.column(code, "CALLE")), QStringLiteral("Av. Colón"));
@@ -294,12 +293,13 @@ void TestExtraDataSave::storedAmountSurvivesASaveOfAnotherBox() {
 
 // What the operator types is read the Argentine way, shown so once the box is
 // left, stored exactly and shown so again after reopening; anything else is
-// refused with the conversion message naming the box, and nothing is saved.
+// refused with a message that names the box by its caption and says what to
+// type, and nothing is saved.
 void TestExtraDataSave::typedAmountIsReadTheArgentineWay_data() {
     QTest::addColumn<TestDb::Kind>("kind");
     QTest::addColumn<QString>("typed");
-    QTest::addColumn<QString>("shown"); // "" when refused
-    QTest::addColumn<double>("stored");
+    QTest::addColumn<QString>("shown"); // when refused: what the message says
+    QTest::addColumn<double>("stored"); // 0 when refused
     for (const auto& [kind, name] : ExtraDataFixture::kinds()) {
         QTest::addRow("%s: grouped with decimals", name) << kind << "1.234.567,89"
                                                          << "1.234.567,89" << 1234567.89;
@@ -310,11 +310,11 @@ void TestExtraDataSave::typedAmountIsReadTheArgentineWay_data() {
         QTest::addRow("%s: plain", name) << kind << "1500"
                                          << "1.500,00" << 1500.0;
         QTest::addRow("%s: point decimal", name) << kind << "0.5"
-                                                 << "" << 0.0;
+                                                 << "escriba 0,5" << 0.0;
         QTest::addRow("%s: point decimal after a comma group", name) << kind << "1,500.50"
-                                                                     << "" << 0.0;
+                                                                     << "escriba 1.500,50" << 0.0;
         QTest::addRow("%s: more decimals than the column", name) << kind << "2,125"
-                                                                 << "" << 0.0;
+                                                                 << "admite 2 decimales" << 0.0;
     }
 }
 
@@ -329,11 +329,14 @@ void TestExtraDataSave::typedAmountIsReadTheArgentineWay() {
     s.SSTab1->setCurrentIndex(1);
     Type(Box(s, 18), typed);
     QTest::keyClick(Box(s, 18), Qt::Key_Tab);
-    if (shown.isEmpty()) {
+    if (stored == 0.0) {
         const auto messages = f.dialogs().messages();
         QCOMPARE(messages.size(), 1);
         QCOMPARE(messages[0].message.title, QStringLiteral("Error en conversion de datos"));
-        QVERIFY(messages[0].message.text.endsWith(QStringLiteral("En el campo: /LIMITE_CREDITO")));
+        const QString text = messages[0].message.text;
+        QVERIFY2(text.contains(QStringLiteral("Límite de Crédito")) && text.contains(shown),
+                 qPrintable(text));
+        QVERIFY(!text.contains(QStringLiteral("LIMITE_CREDITO")));
         QCOMPARE(QApplication::focusWidget(), Box(s, 18));
         QCOMPARE(Box(s, 18)->text(), typed);
         f.dialogs().clear();

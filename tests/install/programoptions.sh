@@ -25,7 +25,22 @@ expect() {
     grep -qF -- "$text" <<<"$out" || fail "$(basename "$1") ${*:2}: \"$text\" missing from: $out"
 }
 
+# refuse TEXT PROGRAM ARGS...: TEXT is not in what it printed.
+refuse() {
+    local text=$1
+    shift
+    local out
+    out=$("$@" 2>&1)
+    ! grep -qF -- "$text" <<<"$out" || fail "$(basename "$1") ${*:2}: \"$text\" printed: $out"
+}
+
 expect 0 "@Server" "$kt410" --help
+# The usage names the program, not the path it was started by.
+expect 0 " kt410 [" "$kt410" --help
+refuse "$kt410" "$kt410" --help
+# No warning of the window system where nothing is shown.
+refuse "XDG_RUNTIME_DIR" env -u XDG_RUNTIME_DIR "$kt410r" --help
+refuse "XDG_RUNTIME_DIR" env -u XDG_RUNTIME_DIR "$kt410" --help
 expect 0 "@DbName" "$kt410" --help
 expect 0 "kt410 $version" "$kt410" --version
 expect 2 "--imprimir" "$kt410" --imprimir

@@ -3,6 +3,7 @@
 
 #include "manualfixture.h"
 
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <functional>
@@ -390,6 +391,10 @@ void TestManualScreen::typedLettersFollowTheKeyFilter() {
     QTest::sendKeyEvent(QTest::Click, s.txtFields[0], Qt::Key_unknown, QStringLiteral("ñ"),
                         Qt::NoModifier);
     QCOMPARE(s.txtFields[0]->text(), QStringLiteral("COBROÑ"));
+    QInputMethodEvent dead;
+    dead.setCommitString(QStringLiteral("é"));
+    QApplication::sendEvent(s.txtFields[0], &dead);
+    QCOMPARE(s.txtFields[0]->text(), QStringLiteral("COBROÑÉ"));
 }
 
 // The switch expands every node, the top ones included, and collapses

@@ -46,6 +46,13 @@ void TestErrorReporter::reportErrorShowsNumberTextAndProcedure() {
     QCOMPARE(dialogs.calls[1].errorNumber, 51);
     QCOMPARE(dialogs.calls[1].procedure, QStringLiteral("Form_Load"));
     QCOMPARE(dialogs.calls[2].errorNumber, 5);
+    // The operator reads what the program was doing, never a procedure's name.
+    QCOMPARE(dialogs.calls[1].message.text,
+             QStringLiteral("fallo\n\nOcurrió al abrir la pantalla."));
+    QVERIFY(!dialogs.calls[0].message.text.contains(QStringLiteral("Borrar")));
+    reporter.ReportError(std::runtime_error("x"), QStringLiteral("UltimoNumero$"));
+    QVERIFY(!dialogs.calls[3].message.text.contains(QStringLiteral("UltimoNumero")));
+    QVERIFY(dialogs.calls[3].message.text.contains(QStringLiteral("campos personalizados")));
 }
 
 void TestErrorReporter::commonFailuresSayWhatToDo_data() {

@@ -137,7 +137,9 @@ void TestSessionInfo::showLookupAnswersThePickedKey() {
     QCOMPARE(picked.value_or(QString()), QStringLiteral("1101"));
     QCOMPARE(dialogs->calls.size(), 1);
     const LookupRequest& request = dialogs->calls[0].lookup;
-    QCOMPARE(request.columns, (QStringList{"CODIGO", "DESCRIPCION"}));
+    // In the operator's words, not the database's.
+    QCOMPARE(request.title, QStringLiteral("Consulta de cuentas"));
+    QCOMPARE(request.columns, (QStringList{"Código", "Descripción"}));
     QCOMPARE(request.rows.size(), 4);
     QCOMPARE(request.rows.texts(0), (QStringList{"1", "Activo"}));
     QCOMPARE(request.rows.texts(3), (QStringList{"1102", "Caja"}));

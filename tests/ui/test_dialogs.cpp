@@ -176,7 +176,8 @@ private slots:
                            QStringLiteral("ActualizarDatos"));
         QCOMPARE(box.text(), QStringLiteral("Error 3200"));
         QVERIFY(box.informativeText().contains(QStringLiteral("La cuenta tiene movimientos")));
-        QVERIFY(box.informativeText().contains(QStringLiteral("ActualizarDatos")));
+        // The procedure's name is the program's, not the operator's.
+        QVERIFY(!box.informativeText().contains(QStringLiteral("ActualizarDatos")));
         QCOMPARE(box.retryButton()->text(), QStringLiteral("&Reintentar"));
         QCOMPARE(box.goOnButton()->text(), QStringLiteral("&Ignorar"));
         QCOMPARE(box.leaveButton()->text(), QStringLiteral("&Anular"));

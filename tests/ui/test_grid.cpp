@@ -2,6 +2,7 @@
 #include "grid.h"
 #include "widgets.h"
 
+#include <QInputMethodEvent>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -82,6 +83,24 @@ private slots:
         QCOMPARE(spy.at(0).at(0).value<QChar>(), QChar(u'7'));
         QCOMPARE(spy.at(1).at(0).value<QChar>(), QChar(13));
         QVERIFY(!grid->editorVisible()); // the grid opens nothing by itself
+    }
+
+    // A dead key's letter reaches the grid from the input method: it opens
+    // the box as a typed key does, and what follows it goes into the box.
+    void inputMethodTypesAsKeysDo() {
+        QSignalSpy spy(grid, &Grid::characterTyped);
+        FieldBox* editor = grid->editor();
+        editor->keyPress = [](QChar ch) { return ch.toUpper(); };
+        connect(grid, &Grid::characterTyped, grid, [this, editor](QChar ch) {
+            editor->setText(QString(ch));
+            grid->showEditor();
+        });
+        QInputMethodEvent dead;
+        dead.setCommitString(QStringLiteral("áé"));
+        QApplication::sendEvent(grid, &dead);
+        QCOMPARE(spy.count(), 1);
+        QCOMPARE(spy.at(0).at(0).value<QChar>(), QChar(u'á'));
+        QCOMPARE(editor->text(), QStringLiteral("áÉ"));
     }
 
     void editorLiesOverTheCell() {

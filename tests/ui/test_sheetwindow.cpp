@@ -112,6 +112,7 @@ private slots:
         QCOMPARE(d.calls.first().kind, QStringLiteral("saveFile"));
         QVERIFY(
             d.calls.first().message.text.endsWith(QStringLiteral("Plan General de Cuentas.csv")));
+        QVERIFY(d.calls.first().filter.startsWith(QStringLiteral("Archivos CSV (*.csv)")));
         QFile f(path);
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QByteArray bytes = f.readAll();
