@@ -107,6 +107,9 @@ private slots:
     void odbcDataSourceFromTheCommandLine();
     void iniContable_data();
     void iniContable();
+    void passwordWithoutTheCommandLine_data();
+    void passwordWithoutTheCommandLine();
+    void environmentPasswordLeavesTheEnvironment();
 };
 
 void TestStartup::extraction_data() {

@@ -18,6 +18,7 @@ const QString kIntegrity =
 struct StartRequest {
     QString program;
     QStringList arguments;
+    QProcessEnvironment environment;
 };
 
 // Puts a report program that writes how many arguments it got and each of
@@ -45,8 +46,9 @@ class TestReportLauncher : public QObject {
     QList<StartRequest> starts_;
 
     ProgramStarter recorder(bool result = true) {
-        return [this, result](const QString& program, const QStringList& arguments) {
-            starts_.append({program, arguments});
+        return [this, result](const QString& program, const QStringList& arguments,
+                              const QProcessEnvironment& environment) {
+            starts_.append({program, arguments, environment});
             return result;
         };
     }
@@ -117,7 +119,7 @@ private slots:
     void failureToStartIsSilent() {
         LlamarReporte("Rp_PlanCtas", folder_.path(), recorder(false));
         LlamarReporte("Rp_PlanCtas", folder_.path(),
-                      [](const QString&, const QStringList&) -> bool {
+                      [](const QString&, const QStringList&, const QProcessEnvironment&) -> bool {
                           throw std::runtime_error("no arranca");
                       });
         QCOMPARE(starts_.size(), 1);
