@@ -30,7 +30,7 @@ GRANT USAGE ON SCHEMA public TO kt410_operador, kt410_administrador;
 GRANT CREATE ON SCHEMA public TO kt410_administrador;
 
 -- The administrators own every table and view of kt410.
-GRANT kt410_administrador TO CURRENT_USER;
+DO $$ BEGIN IF NOT pg_has_role(current_user, 'kt410_administrador', 'MEMBER') THEN EXECUTE 'GRANT kt410_administrador TO ' || quote_ident(current_user); END IF; END $$;
 ALTER TABLE TA_PARAMETROS OWNER TO kt410_administrador;
 ALTER TABLE MA_CUENTAS OWNER TO kt410_administrador;
 ALTER TABLE TA_ESTADOS OWNER TO kt410_administrador;

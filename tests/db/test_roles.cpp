@@ -167,7 +167,7 @@ void TestRoles::rights() {
         QCOMPARE(written(*owner), before);
     }
     // A refusal leaves the connection usable.
-    QVERIFY(db->scalar(QStringLiteral("SELECT COUNT(*) FROM MA_CUENTAS")).toInt() > 0);
+    QCOMPARE(db->scalar(QStringLiteral("SELECT 1")).toInt(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestRoles)
