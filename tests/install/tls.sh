@@ -60,6 +60,7 @@ expect() {
     local out rc
     out=$("$@" 2>&1)
     rc=$?
+    [ -n "${KT410_TLS_SHOW:-}" ] && printf '%s\n' "$out"
     [ "$rc" -eq "$code" ] || fail "$(basename "$1") ${*:2}: exit $rc, expected $code; printed: $out"
     grep -qF -- "$text" <<<"$out" || fail "$(basename "$1") ${*:2}: \"$text\" missing from: $out"
     if grep -qF -- "$password" <<<"$out"; then fail "$(basename "$1") ${*:2}: printed the password"; fi
