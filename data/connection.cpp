@@ -232,20 +232,19 @@ Target odbcTarget(QSqlDatabase& db, const ConnectionValues& values) {
                         opening +
                             QStringLiteral("el servidor no aceptó la contraseña %1.").arg(who));
     case PgProbe::Outcome::SecureChannel: {
+        // Which check failed, asked of the server step by step, without the password.
+        const QString mode = QStringLiteral(" (@SSL=%1)").arg(pg.sslMode);
         QString why;
-        if (pg.sslMode == QLatin1String("require"))
-            why = QStringLiteral("el servidor no ofrece una conexión cifrada (@SSL=require)");
-        else if (pg.sslMode == QLatin1String("verify-ca"))
-            why = QStringLiteral("el servidor no ofrece una conexión cifrada o su certificado no "
-                                 "está firmado por la autoridad de confianza (PGSSLROOTCERT, o "
-                                 "~/.postgresql/root.crt) (@SSL=verify-ca)");
-        else
-            why = QStringLiteral("el servidor no ofrece una conexión cifrada, o su certificado no "
-                                 "está firmado por la autoridad de confianza (PGSSLROOTCERT, o "
-                                 "~/.postgresql/root.crt) o no es el del nombre \"%1\" "
-                                 "(@SSL=verify-full)")
+        if (!PgProbe::channelStands(pg, QStringLiteral("require")))
+            why = QStringLiteral("el servidor no ofrece una conexión cifrada");
+        else if (pg.sslMode == QLatin1String("verify-full") &&
+                 PgProbe::channelStands(pg, QStringLiteral("verify-ca")))
+            why = QStringLiteral("el certificado del servidor no es el del nombre \"%1\"")
                       .arg(pg.host);
-        refuse(opening + why + QStringLiteral(". Detalle: ") + reason);
+        else
+            why = QStringLiteral("el certificado del servidor no está firmado por una autoridad "
+                                 "de confianza (PGSSLROOTCERT, o ~/.postgresql/root.crt)");
+        refuse(opening + why + mode + QStringLiteral(". Detalle: ") + reason);
     }
     case PgProbe::Outcome::Connected:
     case PgProbe::Outcome::Other:

@@ -20,4 +20,8 @@ struct PgProbe {
         int timeoutSeconds = 10;
     };
     static Outcome attempt(const Values& values);
+    // Whether an encrypted channel in sslMode can be set up with the server
+    // at all (its certificate accepted as that mode checks it), told without
+    // sending the password: the attempt stops before any is asked.
+    static bool channelStands(const Values& values, const QString& sslMode);
 };

@@ -82,8 +82,11 @@ expect 1 "$wrongName" "$kt410r" --output "$pdf" "$(report 127.0.0.1 verify-full)
 expect 1 "$wrongName" "$admin" export "$work/plan.csv" --ssl verify-full "pg:127.0.0.1:$port" conta "$user"
 expect 1 "$wrongName" env QT_QPA_PLATFORM=offscreen "$kt410" \
     "@Server=pg:127.0.0.1:$port;@DbName=conta;@Usuario=$user;@SSL=verify-full;"
-expect 1 "no está firmado por la autoridad de confianza" env PGSSLROOTCERT="$certs/otra.crt" \
+expect 1 "no está firmado por una autoridad de confianza" env PGSSLROOTCERT="$certs/otra.crt" \
     "$kt410r" --output "$pdf" "$(report localhost verify-full)"
+# require checks the authority too when one is at hand (libpq's rule).
+expect 1 "no está firmado por una autoridad de confianza" env PGSSLROOTCERT="$certs/otra.crt" \
+    "$kt410r" --output "$pdf" "$(report localhost require)"
 # libpq's own PGSSLMODE holds when no mode is given.
 expect 1 "no se pudo abrir la base de datos" env PGSSLMODE=verify-full \
     "$kt410r" --output "$pdf" "@Menu=Rp_PlanCtas;@Server=pg:127.0.0.1:$port;@DbName=conta;@Usuario=$user;brex@;"
