@@ -164,7 +164,10 @@ Target postgresTarget(QSqlDatabase& db, const ConnectionValues& values) {
         DbKind::Postgres,
         false,
         {}};
-    target.pg = {host, values.database.trimmed(), values.user, values.password, mode, port, 10};
+    // Without a mode, libpq's PGSSLMODE holds: a refusal is told by it too.
+    const QString probed =
+        mode.isEmpty() ? CheckedSslMode(qEnvironmentVariable("PGSSLMODE")) : mode;
+    target.pg = {host, values.database.trimmed(), values.user, values.password, probed, port, 10};
     return target;
 }
 
@@ -233,7 +236,7 @@ Target odbcTarget(QSqlDatabase& db, const ConnectionValues& values) {
                             QStringLiteral("el servidor no aceptó la contraseña %1.").arg(who));
     case PgProbe::Outcome::SecureChannel: {
         // Which check failed, asked of the server step by step, without the password.
-        const QString mode = QStringLiteral(" (@SSL=%1)").arg(pg.sslMode);
+        const QString mode = QStringLiteral(" (modo %1)").arg(pg.sslMode);
         QString why;
         if (!PgProbe::channelStands(pg, QStringLiteral("require")))
             why = QStringLiteral("el servidor no ofrece una conexión cifrada");

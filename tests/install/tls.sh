@@ -88,7 +88,7 @@ expect 1 "no está firmado por una autoridad de confianza" env PGSSLROOTCERT="$c
 expect 1 "no está firmado por una autoridad de confianza" env PGSSLROOTCERT="$certs/otra.crt" \
     "$kt410r" --output "$pdf" "$(report localhost require)"
 # libpq's own PGSSLMODE holds when no mode is given.
-expect 1 "no se pudo abrir la base de datos" env PGSSLMODE=verify-full \
+expect 1 "$wrongName" env PGSSLMODE=verify-full \
     "$kt410r" --output "$pdf" "@Menu=Rp_PlanCtas;@Server=pg:127.0.0.1:$port;@DbName=conta;@Usuario=$user;brex@;"
 expect 2 "no es válido" "$admin" export "$work/plan.csv" --ssl siempre "pg:localhost:$port" conta "$user"
 expect 1 "sólo se aplica a PostgreSQL" "$kt410r" --output "$pdf" \
