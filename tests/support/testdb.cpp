@@ -151,8 +151,19 @@ ConnectionValues TestDb::loginRole(Connection& owner, const QString& group) {
 void TestDb::attachSession(Kind kind, bool demo) {
     auto connection = create(kind, demo);
     if (kind == Kind::Postgres &&
-        qEnvironmentVariable("KT410_TEST_PG_ROLE") == QLatin1String("operador"))
-        connection = Connection::open(loginRole(*connection, QStringLiteral("kt410_operador")));
+        qEnvironmentVariable("KT410_TEST_PG_ROLE") == QLatin1String("operador")) {
+        const ConnectionValues operador = loginRole(*connection, QStringLiteral("kt410_operador"));
+        // The fixtures write their own rows into the tables the screens only
+        // read (look-ups, parameters, the journal) through the session: those
+        // rights are the test's, beside the recipe's.
+        connection->execute(
+            QStringLiteral("GRANT INSERT, UPDATE, DELETE ON TA_PARAMETROS, TA_ESTADOS, "
+                           "TA_PAISES, TA_TIPODOCUMENTO, TA_CONDIVA, TA_CATEGORIA, "
+                           "TA_CONDCPRAVTA, TA_CCOSTO, TA_RANGOS_DATOS_ADIC, TA_VISTAS, "
+                           "MV_ASIENTOS, MV_ASIENTOSCCOSTO, \"MA_CASH-DETALLE\" TO %1")
+                .arg(operador.user));
+        connection = Connection::open(operador);
+    }
     const ConnectionValues values = connection->values();
     SessionInfo& session = SessionInfo::instance();
     session.server = values.server;

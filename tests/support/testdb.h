@@ -12,7 +12,8 @@
 //    ("HOST:PORT:USER[:PASSWORD]"); tests QSKIP when it is not set. With
 //    KT410_TEST_PG_ROLE=operador, attachSession's session logs in as an
 //    operator (a member of kt410_operador, db/roles_pg.sql) instead of the
-//    server's administrator: the screens then run with an operator's rights.
+//    server's administrator: the screens then run with an operator's rights
+//    (and, for the fixtures' own rows, writes to the tables they only read).
 class TestDb {
 public:
     enum class Kind { Sqlite, Postgres };
