@@ -64,7 +64,10 @@ GRANT SELECT, INSERT ON MA_CUENTAS_HISTORIAL TO kt410_operador;
 -- The journal, kept by the suite's other programs: read only.
 GRANT SELECT ON MV_ASIENTOS TO kt410_operador;
 GRANT SELECT ON MV_ASIENTOSCCOSTO TO kt410_operador;
-GRANT SELECT ON "MA_CASH-DETALLE" TO kt410_operador;
+
+-- The cash-flow detail, kept by the suite's cash-flow program: read, and an
+-- account deleted in the chart takes its detail lines with it.
+GRANT SELECT, DELETE ON "MA_CASH-DETALLE" TO kt410_operador;
 
 -- Parameters, look-up tables and the additional data's ranges and views: read only.
 GRANT SELECT ON TA_PARAMETROS TO kt410_operador;
