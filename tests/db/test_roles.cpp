@@ -106,7 +106,11 @@ void TestRoles::rights_data() {
          "UPDATE MA_CUENTASADIC SET CODIGO = CODIGO WHERE CODIGO = ?", true},
         {"operator writes a distribution", "kt410_operador",
          "DELETE FROM MA_CUENTASCCOSTO WHERE CODIGO = ? AND 1 = 0", true},
+        {"operator deletes an account's cash-flow detail", "kt410_operador",
+         "DELETE FROM \"MA_CASH-DETALLE\" WHERE CUENTA = ?", true},
         // ...and changes nothing else.
+        {"operator changes cash-flow detail", "kt410_operador",
+         "UPDATE \"MA_CASH-DETALLE\" SET CUENTA = ?", false},
         {"operator rewrites history", "kt410_operador",
          "UPDATE MA_CUENTAS_HISTORIAL SET DESPUES = 'x'", false},
         {"operator deletes history", "kt410_operador", "DELETE FROM MA_CUENTAS_HISTORIAL", false},
