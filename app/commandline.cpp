@@ -19,14 +19,20 @@ const char* const Keys =
     "  @Server=...;      sqlite (o ausente), pg:SERVIDOR[:PUERTO] u odbc:ORIGEN\n"
     "  @DbName=...;      archivo SQLite, base de PostgreSQL o base del origen ODBC\n"
     "  @Usuario=...;     usuario de la base de datos\n"
-    "  @Password=...;    su contraseña\n"
+    "  @SSL=...;         PostgreSQL: disable, require, verify-ca o verify-full (conexión\n"
+    "                    cifrada; certificados en PGSSLROOTCERT, PGSSLCERT y PGSSLKEY)\n"
+    "  @Password=...;    su contraseña (mejor no: queda en el historial del intérprete)\n"
     "  @Menu=...;        entrada del menú de la suite que lo llama (no cambia nada)\n"
     "  @ParametroAdicional=...;  parámetro adicional de la suite (no cambia nada)\n"
     "\n"
-    "Sin ninguna de las cuatro primeras abre la base SQLite propia\n"
+    "Sin ninguna de las cinco primeras abre la base SQLite propia\n"
     "($XDG_DATA_HOME/kt410/kt410.sqlite), creada con la empresa de demostración la\n"
     "primera vez. Escriba la línea entre comillas simples en el intérprete:\n"
-    "  kt410 '@Server=pg:dbhost:5432;@DbName=conta;@Usuario=ana;@Password=secreto;'\n"
+    "  kt410 '@Server=pg:dbhost:5432;@DbName=conta;@Usuario=ana;@SSL=verify-full;'\n"
+    "\n"
+    "La contraseña: @Password si se da; si no, la variable de entorno KT410_PASSWORD;\n"
+    "si no, las vías de PostgreSQL (PGPASSWORD, ~/.pgpass, PGSERVICE); si no, kt410 la\n"
+    "pide en una ventana (tres intentos).\n"
     "\n"
     "Códigos de salida: 0 terminó bien, 1 la línea no se pudo leer o la base no se\n"
     "pudo abrir (el motivo sale por la salida de errores), 2 opción desconocida.\n";
@@ -50,8 +56,7 @@ int RunProgramOptions(const QStringList& arguments, QTextStream& out, QTextStrea
     parser.addOption(version);
     parser.addPositionalArgument(QStringLiteral("conexión"),
                                  QStringLiteral("Línea de órdenes de la suite: "
-                                                "\"@Server=...;@DbName=...;@Usuario=...;"
-                                                "@Password=...;\""),
+                                                "\"@Server=...;@DbName=...;@Usuario=...;\""),
                                  QStringLiteral("[conexión]"));
 
     const QString program = arguments.value(0, QStringLiteral("kt410"));

@@ -3,11 +3,13 @@
 #include "kt410version.h"
 #include "qtdialogs.h"
 #include "spanish.h"
+#include "secrets.h"
 
 #include <QApplication>
 #include <QTextStream>
 
 int main(int argc, char* argv[]) {
+    KeepSecretsOutOfCoreDumps(); // before the password is read
     QCoreApplication::setApplicationName(QStringLiteral("kt410"));
     QCoreApplication::setApplicationVersion(QStringLiteral(KT410_VERSION));
 

@@ -1,7 +1,9 @@
 #include "startup.h"
 
+#include "dialogs.h"
 #include "errorreporter.h"
 #include "misc.h"
+#include "secrets.h"
 #include "session.h"
 #include "sessioninfo.h"
 #include "systemparams.h"
@@ -11,6 +13,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <iterator>
+#include <optional>
 #include <stdexcept>
 
 QString ExtraerClave(const QString& commandLine, const QString& key) {
@@ -30,12 +33,73 @@ QString ExtraerClave(const QString& commandLine, const QString& key) {
 
 namespace {
 // The keys that name the connection; without any of them the embedded default opens.
-const char* const ConnectionKeys[] = {"@Server", "@DbName", "@Usuario", "@Password"};
+const char* const ConnectionKeys[] = {"@Server", "@DbName", "@Usuario", "@Password", "@SSL"};
 
 bool NamesAConnection(const QString& commandLine) {
     return std::any_of(std::begin(ConnectionKeys), std::end(ConnectionKeys), [&](const char* key) {
         return commandLine.contains(QLatin1String(key), Qt::CaseInsensitive);
     });
+}
+bool IsPostgres(const QString& server) {
+    return server.trimmed().startsWith(QLatin1String("pg:"), Qt::CaseInsensitive);
+}
+
+constexpr int kPasswordTries = 3;
+
+void Refuse(const QString& text) {
+    std::fprintf(stderr, "%s: %s\n", qPrintable(QCoreApplication::applicationName()),
+                 qPrintable(text));
+    std::fflush(stderr);
+}
+
+// Opens the session's connection; a PostgreSQL server that asks for a
+// password nobody gave is answered from a masked dialog (mayAsk), three tries
+// at most. Answers whether the connection is open; a failure has been told.
+bool ConnectAsking(SessionInfo& session, bool mayAsk) {
+    std::optional<DataError> failure = session.TryConnect();
+    if (!failure)
+        return true;
+    if (!mayAsk || !IsPostgres(session.server) ||
+        failure->number() != DataError::PasswordRequired) {
+        session.ReportConnectFailure(*failure);
+        return false;
+    }
+    const QString address = session.server.trimmed().mid(3).trimmed();
+    const QString title = QStringLiteral("Contraseña de la base de datos");
+    const QString request =
+        QStringLiteral("El servidor PostgreSQL %1 pide la contraseña del usuario \"%2\" para la "
+                       "base de datos \"%3\".\n\nContraseña:")
+            .arg(address, session.user, session.database.trimmed());
+    for (int tries = 1; tries <= kPasswordTries; ++tries) {
+        const QString label =
+            tries == 1 ? request
+                       : QStringLiteral("La contraseña no es correcta (intento %1 de %2).\n\n")
+                                 .arg(tries)
+                                 .arg(kPasswordTries) +
+                             request;
+        const std::optional<QString> typed = Dialogs::get().password(title, label);
+        if (!typed) {
+            Refuse(QStringLiteral("no se dio la contraseña de la base de datos; el programa "
+                                  "termina."));
+            return false;
+        }
+        session.password = *typed;
+        failure = session.TryConnect();
+        if (!failure)
+            return true;
+        if (failure->number() != DataError::PasswordRefused) {
+            session.ReportConnectFailure(*failure);
+            return false;
+        }
+    }
+    session.password.clear();
+    const QString text = QStringLiteral("El servidor no aceptó la contraseña del usuario \"%1\" "
+                                        "en %2 intentos; el programa termina.")
+                             .arg(session.user)
+                             .arg(kPasswordTries);
+    Refuse(text);
+    MsgBox(text, MsgIcon::Critical, MsgButtons::Ok, QStringLiteral("Aviso al operador"));
+    return false;
 }
 } // namespace
 
@@ -44,10 +108,13 @@ bool NamesAConnection(const QString& commandLine) {
 // Any other failure leaves the session half made and reaches the screen's
 // load, which reports it.
 void IniciarSesion() {
-    IniciarSesion(QCoreApplication::arguments().mid(1).join(u' '));
+    IniciarSesion(QCoreApplication::arguments().mid(1).join(u' '), true);
 }
 
-void IniciarSesion(const QString& commandLine) {
+// The password: @Password when given, else KT410_PASSWORD, else libpq's own
+// ways (PGPASSWORD, ~/.pgpass, PGSERVICE), else (PostgreSQL, mayAsk) the
+// operator types it. KT410_PASSWORD leaves the environment in any case.
+void IniciarSesion(const QString& commandLine, bool mayAsk) {
     auto& reporter = ErrorReporter::instance();
     FolderInfo::instance().SetFolder(reporter.FolderPath());
 
@@ -61,21 +128,23 @@ void IniciarSesion(const QString& commandLine) {
             const QString database = ExtraerClave(commandLine, QStringLiteral("@DbName"));
             const QString user = ExtraerClave(commandLine, QStringLiteral("@Usuario"));
             const QString password = ExtraerClave(commandLine, QStringLiteral("@Password"));
+            const QString fromEnvironment = TakeEnvironmentPassword();
             session.user = user;
             session.database = database;
-            session.password = password;
+            session.password = password.isEmpty() ? fromEnvironment : password;
             session.server = server;
+            session.sslMode = ExtraerClave(commandLine, QStringLiteral("@SSL"));
         } catch (const std::invalid_argument& error) {
             std::fprintf(stderr, "%s: %s\n", qPrintable(QCoreApplication::applicationName()),
                          error.what());
             EndProgram(1);
         }
         if (NamesAConnection(commandLine))
-            session.Connect(0, 3);
+            ConnectAsking(session, mayAsk);
         else
             session.ConnectDefault();
         if (!session.Connected())
-            EndProgram(1); // Connect has said why on standard error
+            EndProgram(1); // it has been said why on standard error
     }
 
     auto& params = SystemParams::instance();

@@ -2,6 +2,7 @@
 
 #include "columns.h"
 #include "dialectfactory.h"
+#include "pgprobe.h"
 #include "sqlerrors.h"
 
 #include <QDateTime>
@@ -37,6 +38,14 @@ QString MaskPasswords(const QString& text) {
     QString masked = text;
     masked.replace(key, QStringLiteral("\\1\\2****"));
     return masked;
+}
+
+QString CheckedSslMode(const QString& text) {
+    const QString mode = text.trimmed().toLower();
+    for (const char* known : {"disable", "require", "verify-ca", "verify-full"})
+        if (mode == QLatin1String(known))
+            return mode;
+    return {};
 }
 
 namespace {
@@ -98,6 +107,7 @@ struct Target {
     QString description; // what the messages call it (never the password)
     DbKind kind = DbKind::Sqlite;
     bool odbc = false;
+    PgProbe::Values pg; // PostgreSQL: what libpq is asked for
 };
 
 Target sqliteTarget(QSqlDatabase& db, const ConnectionValues& values, bool createFile) {
@@ -111,8 +121,11 @@ Target sqliteTarget(QSqlDatabase& db, const ConnectionValues& values, bool creat
         refuse(QStringLiteral("No existe la base de datos SQLite \"%1\".").arg(path));
     db.setDatabaseName(path);
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
-    return {QStringLiteral("QSQLITE"), QStringLiteral("SQLite \"%1\"").arg(path), DbKind::Sqlite,
-            false};
+    return {QStringLiteral("QSQLITE"),
+            QStringLiteral("SQLite \"%1\"").arg(path),
+            DbKind::Sqlite,
+            false,
+            {}};
 }
 
 Target postgresTarget(QSqlDatabase& db, const ConnectionValues& values) {
@@ -137,11 +150,25 @@ Target postgresTarget(QSqlDatabase& db, const ConnectionValues& values) {
     db.setDatabaseName(values.database.trimmed());
     db.setUserName(values.user);
     db.setPassword(values.password);
-    db.setConnectOptions(QStringLiteral("connect_timeout=10"));
-    return {
+    const QString mode =
+        values.sslMode.trimmed().isEmpty() ? QString() : CheckedSslMode(values.sslMode);
+    if (!values.sslMode.trimmed().isEmpty() && mode.isEmpty())
+        refuse(QStringLiteral("El modo de cifrado \"%1\" no es válido: use disable, require, "
+                              "verify-ca o verify-full.")
+                   .arg(values.sslMode.trimmed()));
+    db.setConnectOptions(mode.isEmpty() ? QStringLiteral("connect_timeout=10")
+                                        : QStringLiteral("connect_timeout=10;sslmode=") + mode);
+    Target target{
         QStringLiteral("QPSQL"),
         QStringLiteral("PostgreSQL \"%1\" en %2:%3").arg(values.database.trimmed(), host).arg(port),
-        DbKind::Postgres, false};
+        DbKind::Postgres,
+        false,
+        {}};
+    // Without a mode, libpq's PGSSLMODE holds: a refusal is told by it too.
+    const QString probed =
+        mode.isEmpty() ? CheckedSslMode(qEnvironmentVariable("PGSSLMODE")) : mode;
+    target.pg = {host, values.database.trimmed(), values.user, values.password, probed, port, 10};
+    return target;
 }
 
 Target odbcTarget(QSqlDatabase& db, const ConnectionValues& values) {
@@ -186,7 +213,47 @@ Target odbcTarget(QSqlDatabase& db, const ConnectionValues& values) {
     db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=10"));
     const QString description = connectString ? QStringLiteral("ODBC (cadena de conexión)")
                                               : QStringLiteral("ODBC \"%1\"").arg(source);
-    return {QStringLiteral("QODBC"), description, DbKind::SqlServer, true};
+    return {QStringLiteral("QODBC"), description, DbKind::SqlServer, true, {}};
+}
+
+// A PostgreSQL connection refused: libpq, asked once more, tells a missing or
+// wrong password and a failed encrypted channel, said plainly.
+[[noreturn]] void refusePostgres(const Target& target, const QString& reason) {
+    const PgProbe::Values& pg = target.pg;
+    const QString opening =
+        QStringLiteral("No se pudo abrir la base de datos %1: ").arg(target.description);
+    const QString who = pg.user.isEmpty() ? QStringLiteral("del usuario")
+                                          : QStringLiteral("del usuario \"%1\"").arg(pg.user);
+    switch (PgProbe::attempt(pg)) {
+    case PgProbe::Outcome::PasswordRequired:
+        throw DataError(DataError::PasswordRequired,
+                        opening + QStringLiteral("el servidor pide la contraseña %1 y no se dio "
+                                                 "ninguna.")
+                                      .arg(who));
+    case PgProbe::Outcome::PasswordRefused:
+        throw DataError(DataError::PasswordRefused,
+                        opening +
+                            QStringLiteral("el servidor no aceptó la contraseña %1.").arg(who));
+    case PgProbe::Outcome::SecureChannel: {
+        // Which check failed, asked of the server step by step, without the password.
+        const QString mode = QStringLiteral(" (modo %1)").arg(pg.sslMode);
+        QString why;
+        if (!PgProbe::channelStands(pg, QStringLiteral("require")))
+            why = QStringLiteral("el servidor no ofrece una conexión cifrada");
+        else if (pg.sslMode == QLatin1String("verify-full") &&
+                 PgProbe::channelStands(pg, QStringLiteral("verify-ca")))
+            why = QStringLiteral("el certificado del servidor no es el del nombre \"%1\"")
+                      .arg(pg.host);
+        else
+            why = QStringLiteral("el certificado del servidor no está firmado por una autoridad "
+                                 "de confianza (PGSSLROOTCERT, o ~/.postgresql/root.crt)");
+        refuse(opening + why + mode + QStringLiteral(". Detalle: ") + reason);
+    }
+    case PgProbe::Outcome::Connected:
+    case PgProbe::Outcome::Other:
+        break;
+    }
+    refuse(opening + reason);
 }
 
 // Fills db for the values; throws on values that name nothing usable.
@@ -204,6 +271,9 @@ Target prepareTarget(const QString& qtName, const ConnectionValues& values, bool
         refuse(QStringLiteral("El servidor \"%1\" no es válido: use sqlite, pg:SERVIDOR[:PUERTO] "
                               "u odbc:ORIGEN.")
                    .arg(MaskPasswords(server)));
+    if (!values.sslMode.trimmed().isEmpty() && driver != QLatin1String("QPSQL"))
+        refuse(QStringLiteral("El modo de cifrado (@SSL, --ssl) sólo se aplica a PostgreSQL "
+                              "(pg:SERVIDOR); el de un origen ODBC se configura en el origen."));
     if (!QSqlDatabase::isDriverAvailable(driver))
         refuse(QStringLiteral("El controlador %1 de Qt no está instalado.").arg(driver));
 
@@ -247,6 +317,8 @@ std::unique_ptr<Connection> Connection::connect(const ConnectionValues& values, 
         if (!db.open()) {
             const QString reason = MaskPasswords(db.lastError().text());
             db = QSqlDatabase();
+            if (target.driver == QLatin1String("QPSQL"))
+                refusePostgres(target, reason.trimmed());
             refuse(QStringLiteral("No se pudo abrir la base de datos %1: %2")
                        .arg(target.description, reason.trimmed()));
         }

@@ -20,12 +20,24 @@
 //   "odbc:DSN" or "DRIVER=…"  an ODBC data source (database, when given, is
 //                             the database to use on it); the suite's command
 //                             line can only carry the first form
+// sslMode asks PostgreSQL for an encrypted connection: "disable", "require",
+// "verify-ca" or "verify-full" (libpq's sslmode; the certificates come from
+// PGSSLROOTCERT, PGSSLCERT and PGSSLKEY). Empty leaves it to libpq (PGSSLMODE,
+// else "prefer"); the other kinds refuse any mode.
+// An empty password leaves libpq to find one (PGPASSWORD, ~/.pgpass, the
+// service file); a PostgreSQL server that then still asks for one is
+// refused with DataError::PasswordRequired, a wrong one with
+// DataError::PasswordRefused.
 struct ConnectionValues {
     QString server;
     QString database;
     QString user;
     QString password;
+    QString sslMode = {};
 };
+
+// The sslMode values kt410 accepts, lower-cased; "" when the text is none of them.
+QString CheckedSslMode(const QString& text);
 
 // One open database connection and its dialect. Every value a statement uses
 // is a bound parameter ("?" placeholders, bound in order).

@@ -18,11 +18,15 @@ public:
         ValueTooLong = 3163,   // a text longer than its column's defined size
         NotUpdatable = 3251,   // writing through a read-only row set
         // Failures the operator can act on; the description is the database's text.
-        DatabaseBusy = 3260,   // locked or busy: another program or operator holds it
-        DiskFull = 3026,       // no space left where the database writes
-        ReadOnly = 3027,       // the database or its file takes no writes
-        ConnectionLost = 3151, // the server went away; the next operation connects again
-        DatabaseFailure = 3146 // any other failure; the description is the database's text
+        DatabaseBusy = 3260,     // locked or busy: another program or operator holds it
+        DiskFull = 3026,         // no space left where the database writes
+        ReadOnly = 3027,         // the database or its file takes no writes
+        ConnectionLost = 3151,   // the server went away; the next operation connects again
+        PermissionDenied = 3033, // the database user lacks the right (SQLSTATE 42501); plain text
+        // Opening a PostgreSQL connection (the description says it plainly).
+        PasswordRequired = 3029, // the server asks for a password and none was found
+        PasswordRefused = 3028,  // the server refused the password given
+        DatabaseFailure = 3146   // any other failure; the description is the database's text
     };
 
     DataError(int number, QString description);

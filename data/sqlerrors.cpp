@@ -1,5 +1,6 @@
 #include "sqlerrors.h"
 
+#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -95,7 +96,27 @@ int failureNumber(const QString& native, const QString& state, const QString& te
     return DataError::DatabaseFailure;
 }
 
+// A statement that only reads: a SELECT that locks nothing.
+bool onlyReads(const QString& sql) {
+    static const QRegularExpression select(QStringLiteral("^\\s*(SELECT|WITH)\\b"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression locking(
+        QStringLiteral("\\bFOR\\s+(UPDATE|SHARE|NO\\s+KEY|KEY)\\b|\\bUPDLOCK\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    return select.match(sql).hasMatch() && !locking.match(sql).hasMatch();
+}
+
 } // namespace
+
+QString PermissionDeniedText(bool writing) {
+    return writing
+               ? QStringLiteral("no tiene permiso para grabar en esta base de datos: su usuario "
+                                "sólo puede leerla. No se grabó nada; pida a quien administra "
+                                "la base el permiso de operador de kt410.")
+               : QStringLiteral("no tiene permiso para leer estos datos de la base de datos; "
+                                "pida a quien administra la base el permiso de operador de "
+                                "kt410.");
+}
 
 DataError toDataError(const QSqlError& error, const QString& sqlState) {
     const QString native = error.nativeErrorCode();
@@ -121,6 +142,10 @@ DataError toDataError(const QSqlError& error, const QString& sqlState) {
         (sqlState.isEmpty() && text.contains(QLatin1String("23505")));
     if (duplicate)
         return DataError(DataError::DuplicateKey, text);
+    // The server's own text names its objects in its own language: the
+    // operator reads what it means instead.
+    if (state == QLatin1String("42501"))
+        return DataError(DataError::PermissionDenied, PermissionDeniedText(true));
 
     if (isTypeState(state) || native == QLatin1String("245") || native == QLatin1String("8114") ||
         native == QLatin1String("241"))
@@ -130,5 +155,8 @@ DataError toDataError(const QSqlError& error, const QString& sqlState) {
 }
 
 DataError toDataError(const QSqlQuery& query, bool odbc) {
-    return toDataError(query.lastError(), odbc ? odbcSqlState(query) : QString());
+    const DataError error = toDataError(query.lastError(), odbc ? odbcSqlState(query) : QString());
+    if (error.number() == DataError::PermissionDenied && onlyReads(query.lastQuery()))
+        return DataError(DataError::PermissionDenied, PermissionDeniedText(false));
+    return error;
 }

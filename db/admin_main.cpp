@@ -1,11 +1,13 @@
 #include "admincommand.h"
 #include "kt410version.h"
 #include "spanish.h"
+#include "secrets.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
 
 int main(int argc, char** argv) {
+    KeepSecretsOutOfCoreDumps(); // before the password is read
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("kt410-admin"));
     QCoreApplication::setApplicationVersion(QStringLiteral(KT410_VERSION));

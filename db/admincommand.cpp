@@ -30,6 +30,9 @@ const char* const Usage =
     "  kt410-admin historial CONEXIÓN [--desde FECHA] [--hasta FECHA] [--cuenta CÓDIGO]\n"
     "  kt410-admin path\n"
     "  kt410-admin --help | --version\n"
+    "Toda orden con CONEXIÓN de PostgreSQL admite --ssl MODO (disable, require, verify-ca\n"
+    "o verify-full): la conexión cifrada que se pide al servidor; los certificados se\n"
+    "toman de PGSSLROOTCERT, PGSSLCERT y PGSSLKEY. Sin --ssl rige PGSSLMODE.\n"
     "CONEXIÓN es sqlite:ARCHIVO, pg:SERVIDOR[:PUERTO] BASE USUARIO u odbc:ORIGEN [BASE "
     "[USUARIO]];\n"
     "FECHA, DD/MM/AAAA.\n"
@@ -44,7 +47,8 @@ const char* const Usage =
     "esta máquina; por ejemplo America/Argentina/Buenos_Aires); historial escribe el\n"
     "historial de cambios como CSV, con las horas en la zona de esta máquina (el código,\n"
     "con o sin guiones). path muestra el archivo de la base SQLite propia de kt410.\n"
-    "La contraseña se toma de la variable de entorno KT410_PASSWORD.\n"
+    "La contraseña se toma de la variable de entorno KT410_PASSWORD; sin ella, de las\n"
+    "vías propias de PostgreSQL (PGPASSWORD, ~/.pgpass, PGSERVICE).\n"
     "Códigos de salida: 0 hecho, 1 no se pudo (el motivo sale por la salida de errores),\n"
     "2 uso equivocado.\n";
 
@@ -53,12 +57,16 @@ struct Target {
     QString shown; // what the messages call it
 };
 
+// The --ssl mode of the command being run ("" when not given).
+QString sslMode;
+
 bool parseTarget(const QStringList& args, Target& target) {
     if (args.isEmpty())
         return false;
     const QString first = args.first();
     ConnectionValues& v = target.values;
     v.password = qEnvironmentVariable("KT410_PASSWORD");
+    v.sslMode = sslMode;
     if (first.startsWith(QLatin1String("sqlite:"), Qt::CaseInsensitive)) {
         if (args.size() != 1 || first.size() <= 7)
             return false;
@@ -468,7 +476,23 @@ int history(const QStringList& args, QTextStream& out, QTextStream& err) {
 
 } // namespace
 
-int RunAdminCommand(const QStringList& arguments, QTextStream& out, QTextStream& err) {
+int RunAdminCommand(const QStringList& given, QTextStream& out, QTextStream& err) {
+    QStringList arguments = given;
+    sslMode.clear();
+    QString mode;
+    if (!takeOption(arguments, QStringLiteral("--ssl"), mode)) {
+        err << Usage;
+        return 2;
+    }
+    if (!mode.isEmpty()) {
+        sslMode = CheckedSslMode(mode);
+        if (sslMode.isEmpty()) {
+            err << QStringLiteral("kt410-admin: el modo de --ssl \"%1\" no es válido: use "
+                                  "disable, require, verify-ca o verify-full.\n")
+                       .arg(mode);
+            return 2;
+        }
+    }
     const QString command = arguments.value(0);
     if (arguments.size() == 1 &&
         (command == QLatin1String("--help") || command == QLatin1String("-h"))) {

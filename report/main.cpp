@@ -3,6 +3,7 @@
 #include "qtdialogs.h"
 #include "reportprogram.h"
 #include "spanish.h"
+#include "secrets.h"
 
 #include <QApplication>
 #include <cstdio>
@@ -13,6 +14,7 @@
 #endif
 
 int main(int argc, char* argv[]) {
+    KeepSecretsOutOfCoreDumps(); // before the password is read
 #ifdef __GLIBC__
     // The PDF writer builds every page in a buffer of its own and frees it at
     // the next page; by default the allocator hands that memory back to the

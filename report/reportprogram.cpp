@@ -112,7 +112,13 @@ private:
 QString ReportUsage() {
     return QStringLiteral(
                "Uso: kt410r [--output ARCHIVO] \"@Menu=REPORTE;@Server=...;@DbName=...;"
-               "@Usuario=...;@Password=...;brex@;\"\n"
+               "@Usuario=...;[@SSL=MODO;]brex@;\"\n"
+               "La contraseña se toma de la variable de entorno KT410_PASSWORD (que el programa\n"
+               "quita de su entorno antes de abrir el visor), o de @Password=...; si se da, o de\n"
+               "PGPASSWORD, ~/.pgpass o PGSERVICE. @SSL=disable|require|verify-ca|verify-full "
+               "pide\n"
+               "a PostgreSQL una conexión cifrada (certificados: PGSSLROOTCERT, PGSSLCERT,\n"
+               "PGSSLKEY).\n"
                "Escribe el reporte en PDF (reportes: %1). Sin --output lo deja en un archivo "
                "temporal\n(%2, borrado al día siguiente) y lo abre con el visor del escritorio; "
                "siempre dice dónde\nlo escribió.\n"
@@ -203,6 +209,7 @@ int RunReport(const ReportOptions& options, bool interactive) {
     SetEndProgramHandler([](int code) { throw SessionEnded{code}; });
     try {
         IniciarSesion(options.commandLine);
+        password = SessionInfo::instance().password; // it may have come from the environment
     } catch (const SessionEnded& ended) {
         // Start-up has said why on standard error.
         if (interactive)

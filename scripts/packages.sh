@@ -7,6 +7,7 @@
 # a PostgreSQL server elsewhere or an ODBC data source.
 kt_packages_run=(cmake g++ make qt6-base-dev qt6-base-dev-tools
                  libqt6sql6-sqlite libqt6sql6-psql libqt6sql6-odbc unixodbc-dev zlib1g-dev
+                 libpq-dev
                  qt6-translations-l10n fonts-dejavu-core)
 
 # The test suite: a throw-away PostgreSQL server and its ODBC driver, the

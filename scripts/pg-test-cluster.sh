@@ -7,7 +7,9 @@
 # stops the cluster and removes its folder. The server's time zone is UTC;
 # scripts/test.sh runs the clients in another one, so that stamps shifted by
 # the difference show. Without PostgreSQL it only prints a note and leaves
-# KT410_TEST_PG unset, so those tests skip.
+# KT410_TEST_PG unset, so those tests skip. Server options set in
+# kt_pg_extra_options before sourcing are added to the cluster's (a test's
+# own cluster with TLS on, for example).
 
 kt_pg_bin=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1) || kt_pg_bin=""
 kt_pg_odbcinst="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/tests/data/odbcinst.ini"
@@ -81,7 +83,7 @@ kt_pg_start() {
         return 0
     fi
     if ! kt_pg_as_owner "$kt_pg_bin/pg_ctl" -D "$kt_pg_dir/data" -l "$kt_pg_dir/server.log" -w \
-        -o "-c listen_addresses=127.0.0.1 -p $port -c timezone=UTC -c unix_socket_directories=$kt_pg_dir -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=200" \
+        -o "-c listen_addresses=127.0.0.1 -p $port -c timezone=UTC -c unix_socket_directories=$kt_pg_dir -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=200 ${kt_pg_extra_options:-}" \
         start >/dev/null 2>&1; then
         echo "note: the test cluster did not start; PostgreSQL tests are skipped"
         cat "$kt_pg_dir/server.log" 2>/dev/null

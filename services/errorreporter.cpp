@@ -241,6 +241,11 @@ bool WriteSteps::run(const std::function<void()>& write) {
                 MsgBox(data->description(), MsgIcon::Exclamation, MsgButtons::Ok,
                        QStringLiteral("Aviso al operador..."));
                 return false;
+            case DataError::PermissionDenied:
+                // Retrying cannot help: the operator's rights decide.
+                MsgBox(data->description(), MsgIcon::Critical, MsgButtons::Ok,
+                       QStringLiteral("Aviso al operador..."));
+                return false;
             default:
                 break;
             }

@@ -2,6 +2,7 @@
 
 #include "dialogs.h"
 #include "misc.h"
+#include "secrets.h"
 #include "sessioninfo.h"
 
 #include <QCoreApplication>
@@ -22,10 +23,32 @@ const QString kReportProgram = QStringLiteral("kt410r");
 QString ReportArguments(const QString& report) {
     const SessionInfo& s = SessionInfo::instance();
     // Values go in as they are: the report program reads them this way. The
-    // password is part of its interface; it is never written to any log.
-    return QStringLiteral("@Menu=") + report + QStringLiteral(";@Server=") + s.server +
-           QStringLiteral(";@DbName=") + s.database + QStringLiteral(";@Usuario=") + s.user +
-           QStringLiteral(";@Password=") + s.password + QStringLiteral(";brex@;");
+    // password goes in its environment instead.
+    QString text = QStringLiteral("@Menu=") + report + QStringLiteral(";@Server=") + s.server +
+                   QStringLiteral(";@DbName=") + s.database + QStringLiteral(";@Usuario=") +
+                   s.user + u';';
+    if (!s.sslMode.isEmpty())
+        text += QStringLiteral("@SSL=") + s.sslMode + u';';
+    return text + QStringLiteral("brex@;");
+}
+
+QProcessEnvironment ReportEnvironment() {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const QString variable = QString::fromLatin1(kPasswordVariable);
+    environment.remove(variable);
+    const QString& password = SessionInfo::instance().password;
+    if (!password.isEmpty())
+        environment.insert(variable, password);
+    return environment;
+}
+
+bool StartDetached(const QString& program, const QStringList& arguments,
+                   const QProcessEnvironment& environment, qint64* pid) {
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(arguments);
+    process.setProcessEnvironment(environment);
+    return process.startDetached(pid);
 }
 
 void LlamarReporte(const QString& report, const QString& folder, const ProgramStarter& start) {
@@ -44,10 +67,11 @@ void LlamarReporte(const QString& report, const QString& folder, const ProgramSt
         }
         // No shell and the argument text as one argument: neither the path
         // nor the values need quoting, blanks included.
+        const QProcessEnvironment environment = ReportEnvironment();
         if (start)
-            start(program, {arguments});
+            start(program, {arguments}, environment);
         else
-            QProcess::startDetached(program, {arguments});
+            StartDetached(program, {arguments}, environment);
     } catch (...) {
     }
 }

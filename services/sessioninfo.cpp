@@ -91,7 +91,10 @@ void closeAtApplicationEnd() {
 } // namespace
 
 QString SessionInfo::ConnectionText() const {
-    return QStringLiteral("@Server=%1;@DbName=%2;@Usuario=%3;").arg(server, database, user);
+    QString text = QStringLiteral("@Server=%1;@DbName=%2;@Usuario=%3;").arg(server, database, user);
+    if (!sslMode.isEmpty())
+        text += QStringLiteral("@SSL=%1;").arg(sslMode);
+    return text;
 }
 
 namespace {
@@ -116,13 +119,26 @@ void cannotOpen(const QString& database, const std::exception& error) {
 // The two values the suite passes (0, 3) select nothing here: every
 // connection is opened the same way.
 void SessionInfo::Connect(int, int) {
+    if (const auto failure = TryConnect())
+        ReportConnectFailure(*failure);
+}
+
+std::optional<DataError> SessionInfo::TryConnect() {
     connection_.reset();
     try {
-        connection_ = Connection::open({server.trimmed(), database.trimmed(), user, password});
+        connection_ =
+            Connection::open({server.trimmed(), database.trimmed(), user, password, sslMode});
         closeAtApplicationEnd();
+    } catch (const DataError& error) {
+        return error;
     } catch (const std::exception& error) {
-        cannotOpen(database.trimmed(), error);
+        return DataError(DataError::DatabaseFailure, QString::fromUtf8(error.what()));
     }
+    return std::nullopt;
+}
+
+void SessionInfo::ReportConnectFailure(const DataError& failure) const {
+    cannotOpen(database.trimmed(), failure);
 }
 
 void SessionInfo::ConnectDefault() {

@@ -16,6 +16,7 @@ public:
     static SessionInfo& instance();
 
     QString server, database, user, password;
+    QString sslMode; // PostgreSQL's encryption (ConnectionValues::sslMode); "" leaves it to libpq
 
     // Text that lets other components reach the same database (no password).
     QString ConnectionText() const;
@@ -24,6 +25,10 @@ public:
     // nothing). On failure prints why on standard error (never the password)
     // and leaves Connected() false.
     void Connect(int options = 0, int mode = 3);
+    // Connect without a word: the failure, if any, is answered.
+    std::optional<DataError> TryConnect();
+    // Prints on standard error why the database could not be opened.
+    void ReportConnectFailure(const DataError& failure) const;
     // Opens the embedded default, as Connect does: a SQLite file in the
     // user's data folder, created complete with schema and demo data on first
     // start, its path printed on standard output and kept as the database. A

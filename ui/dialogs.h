@@ -102,6 +102,14 @@ public:
         Q_UNUSED(filter)
         return std::nullopt;
     }
+    // A secret the operator types without it being shown (the database
+    // password); nothing when the operator gave up (or where nobody can be
+    // asked).
+    virtual std::optional<QString> password(const QString& title, const QString& label) {
+        Q_UNUSED(title)
+        Q_UNUSED(label)
+        return std::nullopt;
+    }
 
     // The installed implementation (QtDialogs until another is installed).
     static Dialogs& get();

@@ -8,6 +8,8 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 
@@ -201,4 +203,20 @@ std::optional<QString> QtDialogs::saveFile(const QString& title, const QString& 
     if (path.isEmpty())
         return std::nullopt;
     return path;
+}
+
+// The typed text is shown as dots; the program's own window may not exist
+// yet (the password is asked before the first screen).
+std::optional<QString> QtDialogs::password(const QString& title, const QString& label) {
+    GiveBackActivation giveBack(DialogParent());
+    QInputDialog dialog(DialogParent());
+    dialog.setWindowTitle(title);
+    dialog.setLabelText(label);
+    dialog.setTextEchoMode(QLineEdit::Password);
+    dialog.setInputMethodHints(Qt::ImhHiddenText | Qt::ImhNoPredictiveText | Qt::ImhSensitiveData);
+    dialog.setOkButtonText(QStringLiteral("Aceptar"));
+    dialog.setCancelButtonText(QStringLiteral("Cancelar"));
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.textValue();
 }

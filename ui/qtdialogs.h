@@ -25,6 +25,7 @@ public:
     void help(const QString& guide, const QString& section) override;
     std::optional<QString> saveFile(const QString& title, const QString& suggested,
                                     const QString& filter) override;
+    std::optional<QString> password(const QString& title, const QString& label) override;
 
 private:
     QPointer<HierarchyWindow> hierarchy_;

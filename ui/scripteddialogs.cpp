@@ -84,3 +84,14 @@ std::optional<QString> ScriptedDialogs::saveFile(const QString& title, const QSt
         return std::nullopt;
     return fileAnswers.dequeue();
 }
+
+std::optional<QString> ScriptedDialogs::password(const QString& title, const QString& label) {
+    Call c;
+    c.kind = QStringLiteral("password");
+    c.message.title = title;
+    c.message.text = label;
+    calls << c;
+    if (passwordAnswers.isEmpty())
+        return std::nullopt;
+    return passwordAnswers.dequeue();
+}

@@ -10,10 +10,11 @@
 class ScriptedDialogs : public Dialogs {
 public:
     struct Call {
-        QString kind;    // "message", "error", "lookup", "sheet", "hierarchy", "help", "saveFile"
+        QString kind;    // "message", "error", "lookup", "sheet", "hierarchy", "help", "saveFile",
+                         // "password"
         Message message; // also: error report's description in text, hierarchy's title,
                          // help's guide in text and section in title, saveFile's
-                         // title and suggested path
+                         // title and suggested path, password's title and label
         int errorNumber = 0;
         QString procedure; // error report
         QString filter;    // saveFile's file types
@@ -29,6 +30,7 @@ public:
     void answerError(int a) { errorAnswers.enqueue(a); }
     void pickKey(const QString& key) { lookupKeys.enqueue(key); } // row whose key column equals key
     void answerFile(const QString& path) { fileAnswers.enqueue(path); }
+    void answerPassword(const QString& password) { passwordAnswers.enqueue(password); }
 
     QList<Call> calls;
     QList<Call> messages() const; // only the message calls
@@ -44,10 +46,13 @@ public:
     // recorded in the call's message text).
     std::optional<QString> saveFile(const QString& title, const QString& suggested,
                                     const QString& filter) override;
+    // Answers the next queued password, else nothing (the operator gave up).
+    std::optional<QString> password(const QString& title, const QString& label) override;
 
 private:
     QQueue<MsgAnswer> messageAnswers;
     QQueue<int> errorAnswers;
     QQueue<QString> lookupKeys;
     QQueue<QString> fileAnswers;
+    QQueue<QString> passwordAnswers;
 };

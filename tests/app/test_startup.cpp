@@ -107,6 +107,9 @@ private slots:
     void odbcDataSourceFromTheCommandLine();
     void iniContable_data();
     void iniContable();
+    void passwordWithoutTheCommandLine_data();
+    void passwordWithoutTheCommandLine();
+    void environmentPasswordLeavesTheEnvironment();
 };
 
 void TestStartup::extraction_data() {
@@ -353,6 +356,151 @@ void TestStartup::iniContable() {
 
 // The child runs the program's start-up with the arguments it was given and
 // says what the session became.
+// Where the password comes from when the command line has none: KT410_PASSWORD,
+// libpq's own ways, else the operator types it (three tries) when the
+// program may ask. "RIGHT" and "WRONG" stand for the role's password and
+// another one.
+void TestStartup::passwordWithoutTheCommandLine_data() {
+    QTest::addColumn<QString>("source"); // what holds a password before the start
+    QTest::addColumn<QString>("given");  // that password
+    QTest::addColumn<bool>("mayAsk");
+    QTest::addColumn<QStringList>("typed"); // the operator's answers, in order
+    QTest::addColumn<int>("asked");
+    QTest::addColumn<bool>("opens");
+    const QStringList none;
+    QTest::newRow("typed at once") << ""
+                                   << "" << true << QStringList{"RIGHT"} << 1 << true;
+    QTest::newRow("wrong, then right") << ""
+                                       << "" << true << QStringList{"WRONG", "RIGHT"} << 2 << true;
+    QTest::newRow("wrong three times")
+        << ""
+        << "" << true << QStringList{"WRONG", "WRONG", "WRONG", "RIGHT"} << 3 << false;
+    QTest::newRow("operator gives up") << ""
+                                       << "" << true << none << 1 << false;
+    QTest::newRow("report program does not ask") << ""
+                                                 << "" << false << none << 0 << false;
+    QTest::newRow("KT410_PASSWORD") << "KT410_PASSWORD"
+                                    << "RIGHT" << true << none << 0 << true;
+    QTest::newRow("PGPASSWORD") << "PGPASSWORD"
+                                << "RIGHT" << true << none << 0 << true;
+    QTest::newRow("~/.pgpass") << "PGPASSFILE"
+                               << "RIGHT" << true << none << 0 << true;
+    QTest::newRow("@Password first") << "@Password"
+                                     << "RIGHT" << true << none << 0 << true;
+    QTest::newRow("wrong @Password is not asked again") << "@Password"
+                                                        << "WRONG" << true << none << 0 << false;
+    QTest::newRow("wrong KT410_PASSWORD is not asked again")
+        << "KT410_PASSWORD"
+        << "WRONG" << true << none << 0 << false;
+}
+
+void TestStartup::passwordWithoutTheCommandLine() {
+    if (!TestDb::available(TestDb::Kind::Postgres))
+        QSKIP("KT410_TEST_PG is not set");
+    QFETCH(QString, source);
+    QFETCH(QString, given);
+    QFETCH(bool, mayAsk);
+    QFETCH(QStringList, typed);
+    QFETCH(int, asked);
+    QFETCH(bool, opens);
+
+    const ConnectionValues db =
+        databaseWith(QStringLiteral("NO"), QStringLiteral("2028"), TestDb::Kind::Postgres);
+    ConnectionValues login;
+    {
+        auto owner = Connection::open(db);
+        login = TestDb::loginRole(*owner, QStringLiteral("kt410_operador"));
+    }
+    const auto real = [&](QString text) {
+        return text.replace(QStringLiteral("RIGHT"), login.password)
+            .replace(QStringLiteral("WRONG"), QStringLiteral("equivocada"));
+    };
+
+    // Nothing of the test's own environment may supply a password.
+    QTemporaryDir home;
+    const QByteArray passFile = home.filePath(QStringLiteral("pgpass")).toLocal8Bit();
+    qunsetenv("KT410_PASSWORD");
+    qunsetenv("PGPASSWORD");
+    qputenv("PGPASSFILE", passFile);
+    QString line = QStringLiteral("@Server=%1;@DbName=%2;@Usuario=%3;")
+                       .arg(login.server, login.database, login.user);
+    if (source == QLatin1String("@Password")) {
+        line += QStringLiteral("@Password=%1;").arg(real(given));
+    } else if (source == QLatin1String("PGPASSFILE")) {
+        QFile file(QString::fromLocal8Bit(passFile));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(
+            QStringLiteral("*:*:%1:%2:%3\n").arg(login.database, login.user, real(given)).toUtf8());
+        file.close();
+        QVERIFY(file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    } else if (!source.isEmpty()) {
+        qputenv(source.toLatin1().constData(), real(given).toUtf8());
+    }
+
+    ScriptedDialogs& dialogs = ScriptedDialogs::installNew();
+    for (const QString& answer : std::as_const(typed))
+        dialogs.answerPassword(real(answer));
+    SessionInfo::instance().Disconnect();
+    PeriodoActual.clear();
+    SetEndProgramHandler([](int code) { throw Ended{code}; });
+    int ended = -1;
+    try {
+        IniciarSesion(line, mayAsk);
+    } catch (const Ended& e) {
+        ended = e.code;
+    }
+    SetEndProgramHandler({});
+    qunsetenv("PGPASSWORD");
+    qunsetenv("PGPASSFILE");
+    qunsetenv("KT410_PASSWORD");
+
+    QList<ScriptedDialogs::Call> prompts;
+    for (const auto& call : std::as_const(dialogs.calls))
+        if (call.kind == QLatin1String("password"))
+            prompts << call;
+    QCOMPARE(prompts.size(), asked);
+    QCOMPARE(SessionInfo::instance().Connected(), opens);
+    QCOMPARE(ended, opens ? -1 : 1);
+    if (asked > 0) {
+        // The masked dialog names the server and the user.
+        QVERIFY2(prompts[0].message.text.contains(login.server.mid(3)),
+                 qPrintable(prompts[0].message.text));
+        QVERIFY(prompts[0].message.text.contains(login.user));
+    }
+    if (asked > 1)
+        QVERIFY2(prompts[1].message.text.contains(QStringLiteral("no es correcta")),
+                 qPrintable(prompts[1].message.text));
+    if (opens)
+        QCOMPARE(PeriodoActual, QStringLiteral("2028"));
+    if (typed.size() > 3) {
+        // Refused three times: said plainly, and the fourth answer never asked.
+        const auto messages = dialogs.messages();
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages[0].message.text.contains(QStringLiteral("no aceptó la contraseña")),
+                 qPrintable(messages[0].message.text));
+    }
+    SessionInfo::instance().Disconnect();
+}
+
+// KT410_PASSWORD leaves the environment of the program that read it, so that
+// no program it starts afterwards (kt410r's PDF viewer) inherits it.
+void TestStartup::environmentPasswordLeavesTheEnvironment() {
+    const ConnectionValues db = databaseWith(QStringLiteral("NO"), QStringLiteral("2029"));
+    qputenv("KT410_PASSWORD", "Secreto99");
+    SessionInfo::instance().Disconnect();
+    ScriptedDialogs::installNew();
+    IniciarSesion(QStringLiteral("@Server=sqlite;@DbName=%1;@Usuario=ANA;").arg(db.database));
+    QVERIFY(SessionInfo::instance().Connected());
+    QCOMPARE(SessionInfo::instance().password, QStringLiteral("Secreto99"));
+    QVERIFY(!qEnvironmentVariableIsSet("KT410_PASSWORD"));
+    QProcess child;
+    child.start(QStringLiteral("/bin/sh"),
+                {QStringLiteral("-c"), QStringLiteral("echo \"${KT410_PASSWORD-ninguna}\"")});
+    QVERIFY(child.waitForFinished(10000));
+    QCOMPARE(QString::fromUtf8(child.readAllStandardOutput()).trimmed(), QStringLiteral("ninguna"));
+    SessionInfo::instance().Disconnect();
+}
+
 static int runStartupChild(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("kt410"));

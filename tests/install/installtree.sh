@@ -26,7 +26,7 @@ for file in bin/kt410 bin/kt410r bin/kt410-admin \
     share/icons/hicolor/scalable/apps/$id.svg \
     share/icons/hicolor/48x48/apps/$id.png share/icons/hicolor/256x256/apps/$id.png \
     share/man/man1/kt410.1 share/man/man1/kt410r.1 share/man/man1/kt410-admin.1 \
-    share/doc/kt410/README.md share/doc/kt410/guia-del-usuario.md; do
+    share/doc/kt410/README.md share/doc/kt410/guia-del-usuario.md share/doc/kt410/roles_pg.sql; do
     [ -s "$prefix/$file" ] || fail "$file is missing"
 done
 for program in kt410 kt410r kt410-admin; do

@@ -18,8 +18,9 @@ struct Run {
     QString out, err;
 };
 
+// In the environment the launcher gives it: the session's password in KT410_PASSWORD.
 Run kt410r(const QStringList& arguments,
-           const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
+           const QProcessEnvironment& environment = ReportEnvironment()) {
     QProcess process;
     process.setProcessEnvironment(environment);
     process.start(QStringLiteral(KT410R_PATH), arguments);
@@ -68,6 +69,8 @@ private slots:
     void badInput_data();
     void badInput();
     void oldTemporaryDocumentsGo();
+    void passwordNotInTheArguments_data() { ChartFixture::kindRows(); }
+    void passwordNotInTheArguments();
 };
 
 void TestKt410r::printsTheChart() {
@@ -328,7 +331,7 @@ void TestKt410r::oldTemporaryDocumentsGo() {
         QVERIFY(
             pdf.setFileTime(now.addSecs(-file.ageHours * 3600), QFileDevice::FileModificationTime));
     }
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment environment = ReportEnvironment();
     environment.insert(QStringLiteral("TMPDIR"), temp.path());
     const Run run = kt410r({ReportArguments("Rp_PlanCtas")}, environment);
     QVERIFY2(run.exitCode == 0, qPrintable(run.err));
@@ -337,6 +340,50 @@ void TestKt410r::oldTemporaryDocumentsGo() {
     const QStringList made = QDir(temp.path()).entryList({QStringLiteral("Rp_PlanCtas-*.pdf")});
     QCOMPARE(made.size(), 3); // its own, beside the two kept
     QVERIFY2(run.out.contains(temp.path()), qPrintable(run.out));
+}
+
+// The launcher starts kt410r with the password in its environment only: any
+// local user can read a program's arguments in /proc/PID/cmdline. The report
+// that appears shows that the password reached it all the same.
+void TestKt410r::passwordNotInTheArguments() {
+    CHART_FETCH_KIND(kind);
+    ChartFixture f(kind);
+    SessionInfo& session = SessionInfo::instance();
+    if (kind == TestDb::Kind::Sqlite)
+        session.password = QStringLiteral("Secreto99"); // not needed, but handed over all the same
+    const QString password = session.password;
+    QVERIFY(!password.isEmpty());
+
+    QTemporaryDir temp;
+    const QByteArray oldTemp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", temp.path().toLocal8Bit());
+    QByteArray cmdline;
+    QString environmentPassword;
+    LlamarReporte(QStringLiteral("Rp_PlanCtas"), QFileInfo(QStringLiteral(KT410R_PATH)).path(),
+                  [&](const QString& program, const QStringList& arguments,
+                      const QProcessEnvironment& environment) {
+                      qint64 pid = 0;
+                      if (!StartDetached(program, arguments, environment, &pid))
+                          return false;
+                      QFile proc(QStringLiteral("/proc/%1/cmdline").arg(pid));
+                      if (proc.open(QIODevice::ReadOnly))
+                          cmdline = proc.readAll();
+                      environmentPassword = environment.value(QStringLiteral("KT410_PASSWORD"));
+                      return true;
+                  });
+    qputenv("TMPDIR", oldTemp);
+
+    QVERIFY2(cmdline.contains("@Usuario="), cmdline.constData());
+    QVERIFY2(!cmdline.contains(password.toUtf8()), cmdline.constData());
+    QVERIFY(!cmdline.contains("@Password"));
+    QCOMPARE(environmentPassword, password);
+    // The document is opened before connecting and written only once connected.
+    const auto written = [&] {
+        const QFileInfoList made =
+            QDir(temp.path()).entryInfoList({QStringLiteral("Rp_PlanCtas-*.pdf")}, QDir::Files);
+        return !made.isEmpty() && made.first().size() > 0;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(written(), 30000);
 }
 
 QTEST_MAIN(TestKt410r)

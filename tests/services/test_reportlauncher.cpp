@@ -18,15 +18,17 @@ const QString kIntegrity =
 struct StartRequest {
     QString program;
     QStringList arguments;
+    QProcessEnvironment environment;
 };
 
-// Puts a report program that writes how many arguments it got and each of
-// them, one a line, into the file `out`.
+// Puts a report program that writes how many arguments it got, each of them,
+// one a line, and the password of its environment into the file `out`.
 void PlaceReportProgram(const QString& folder, const QString& out) {
     QFile f(QDir(folder).filePath("kt410r"));
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(QStringLiteral("#!/bin/sh\n"
-                           "{ echo \"$#\"; for a in \"$@\"; do echo \"$a\"; done; } > '%1.tmp'\n"
+                           "{ echo \"$#\"; for a in \"$@\"; do echo \"$a\"; done;\n"
+                           "  echo \"${KT410_PASSWORD-(ninguna)}\"; } > '%1.tmp'\n"
                            "mv '%1.tmp' '%1'\n")
                 .arg(out)
                 .toUtf8());
@@ -45,8 +47,9 @@ class TestReportLauncher : public QObject {
     QList<StartRequest> starts_;
 
     ProgramStarter recorder(bool result = true) {
-        return [this, result](const QString& program, const QStringList& arguments) {
-            starts_.append({program, arguments});
+        return [this, result](const QString& program, const QStringList& arguments,
+                              const QProcessEnvironment& environment) {
+            starts_.append({program, arguments, environment});
             return result;
         };
     }
@@ -68,11 +71,30 @@ private slots:
         LlamarReporte("Rp_PlanCtas", folder_.path(), recorder());
         QCOMPARE(starts_.size(), 1);
         QCOMPARE(starts_[0].program, folder_.filePath("kt410r"));
-        // Values go in as they are, without quoting or escaping.
+        // Values go in as they are, without quoting or escaping; the
+        // password in the environment only.
+        QCOMPARE(starts_[0].arguments,
+                 QStringList{"@Menu=Rp_PlanCtas;@Server=SRV1;@DbName=CONTA;@Usuario=ANA;brex@;"});
+        QCOMPARE(starts_[0].environment.value("KT410_PASSWORD"), QStringLiteral("cl=ave; 1"));
+        QVERIFY(starts_[0].environment.contains("PATH")); // the program's own, beside it
+        QVERIFY(dialogs_->calls.isEmpty());
+    }
+
+    // The encryption mode goes on; an empty password puts none in the
+    // environment, whatever this program's own environment held.
+    void modeGoesOnAndNoEmptyPassword() {
+        SessionInfo& s = SessionInfo::instance();
+        s.sslMode = "verify-full";
+        s.password.clear();
+        qputenv("KT410_PASSWORD", "de otro");
+        LlamarReporte("Rp_PlanCtas", folder_.path(), recorder());
+        qunsetenv("KT410_PASSWORD");
+        s.sslMode.clear();
+        QCOMPARE(starts_.size(), 1);
         QCOMPARE(starts_[0].arguments,
                  QStringList{"@Menu=Rp_PlanCtas;@Server=SRV1;@DbName=CONTA;@Usuario=ANA;"
-                             "@Password=cl=ave; 1;brex@;"});
-        QVERIFY(dialogs_->calls.isEmpty());
+                             "@SSL=verify-full;brex@;"});
+        QVERIFY(!starts_[0].environment.contains("KT410_PASSWORD"));
     }
 
     void blankReportNameDoesNothing_data() {
@@ -117,7 +139,7 @@ private slots:
     void failureToStartIsSilent() {
         LlamarReporte("Rp_PlanCtas", folder_.path(), recorder(false));
         LlamarReporte("Rp_PlanCtas", folder_.path(),
-                      [](const QString&, const QStringList&) -> bool {
+                      [](const QString&, const QStringList&, const QProcessEnvironment&) -> bool {
                           throw std::runtime_error("no arranca");
                       });
         QCOMPARE(starts_.size(), 1);
@@ -139,7 +161,7 @@ private slots:
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(QString::fromUtf8(f.readAll()),
                  QStringLiteral("1\n@Menu=Rp_PlanCtas;@Server=SRV1;@DbName=CONTA;@Usuario=ANA;"
-                                "@Password=cl=ave; 1;brex@;\n"));
+                                "brex@;\ncl=ave; 1\n"));
         QVERIFY(dialogs_->calls.isEmpty());
     }
 };

@@ -4,10 +4,12 @@
 #include "dbadmin.h"
 #include "scripteddialogs.h"
 #include "sessioninfo.h"
+#include "sqlscript.h"
 #include "systemparams.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <memory>
@@ -43,6 +45,12 @@ QStringList& postgresDatabases() {
     return names;
 }
 
+// The login roles made by this process, dropped after its databases.
+QStringList& postgresRoles() {
+    static QStringList names;
+    return names;
+}
+
 void dropPostgresDatabases() {
     ConnectionValues server;
     if (!postgresServer(server))
@@ -56,6 +64,17 @@ void dropPostgresDatabases() {
         }
     }
     postgresDatabases().clear();
+    if (postgresRoles().isEmpty())
+        return;
+    try {
+        server.database = QStringLiteral("postgres");
+        auto admin = Connection::open(server);
+        for (const QString& role : std::as_const(postgresRoles()))
+            admin->execute(QStringLiteral("DROP ROLE IF EXISTS %1").arg(role));
+    } catch (const DataError& e) {
+        qWarning("No se pudieron borrar los usuarios de prueba: %s", qPrintable(e.description()));
+    }
+    postgresRoles().clear();
 }
 
 } // namespace
@@ -101,8 +120,50 @@ std::unique_ptr<Connection> TestDb::create(Kind kind, bool demo) {
     return connection;
 }
 
+ConnectionValues TestDb::loginRole(Connection& owner, const QString& group) {
+    QFile script(QStringLiteral(":/db/roles_pg.sql"));
+    if (!script.open(QIODevice::ReadOnly))
+        throw DataError(DataError::DatabaseFailure, QStringLiteral("Falta db/roles_pg.sql."));
+    for (const QString& statement : SplitSqlScript(QString::fromUtf8(script.readAll())))
+        owner.execute(statement);
+    ConnectionValues values = owner.values();
+    values.user = QStringLiteral("kt410_t_%1").arg(QRandomGenerator::global()->generate64(), 0, 36);
+    values.password = QStringLiteral("c%1").arg(QRandomGenerator::global()->generate64(), 0, 36);
+    if (postgresRoles().isEmpty() && postgresDatabases().isEmpty())
+        qAddPostRoutine(dropPostgresDatabases);
+    postgresRoles() << values.user;
+    // A role's password is no bound value in PostgreSQL: it is made of
+    // letters and digits only.
+    owner.execute(
+        QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2'").arg(values.user, values.password));
+    if (group == QLatin1String("-")) {
+        // no rights at all
+    } else if (group.isEmpty()) {
+        owner.execute(QStringLiteral("GRANT USAGE ON SCHEMA public TO %1").arg(values.user));
+        owner.execute(
+            QStringLiteral("GRANT SELECT ON ALL TABLES IN SCHEMA public TO %1").arg(values.user));
+    } else {
+        owner.execute(QStringLiteral("GRANT %1 TO %2").arg(group, values.user));
+    }
+    return values;
+}
+
 void TestDb::attachSession(Kind kind, bool demo) {
     auto connection = create(kind, demo);
+    if (kind == Kind::Postgres &&
+        qEnvironmentVariable("KT410_TEST_PG_ROLE") == QLatin1String("operador")) {
+        const ConnectionValues operador = loginRole(*connection, QStringLiteral("kt410_operador"));
+        // The fixtures write their own rows into the tables the screens only
+        // read (look-ups, parameters, the journal) through the session: those
+        // rights are the test's, beside the recipe's.
+        connection->execute(
+            QStringLiteral("GRANT INSERT, UPDATE, DELETE ON TA_PARAMETROS, TA_ESTADOS, "
+                           "TA_PAISES, TA_TIPODOCUMENTO, TA_CONDIVA, TA_CATEGORIA, "
+                           "TA_CONDCPRAVTA, TA_CCOSTO, TA_RANGOS_DATOS_ADIC, TA_VISTAS, "
+                           "MV_ASIENTOS, MV_ASIENTOSCCOSTO, \"MA_CASH-DETALLE\" TO %1")
+                .arg(operador.user));
+        connection = Connection::open(operador);
+    }
     const ConnectionValues values = connection->values();
     SessionInfo& session = SessionInfo::instance();
     session.server = values.server;
