@@ -30,9 +30,7 @@ bool IsZeroAmount(const QVariant& v) {
 
 } // namespace
 
-const QString AccountWriter::Busy = QStringLiteral(
-    "Otro operador está grabando esta cuenta. Espere unos instantes e inténtelo nuevamente: no se "
-    "grabó nada.");
+const QString AccountWriter::Busy = RowWrite::BusyText();
 const QString AccountWriter::Changed = QStringLiteral(
     "La cuenta fue modificada por otro operador. Vuelva a consultarla antes de grabar.");
 const QString AccountWriter::Deleted =

@@ -8,9 +8,7 @@ const QString kTable = QStringLiteral("MA_CUENTASADIC");
 const QString kCode = QStringLiteral("CODIGO");
 } // namespace
 
-const QString ExtraDataWriter::Busy = QStringLiteral(
-    "Otro operador está grabando esta cuenta. Espere unos instantes e inténtelo nuevamente: no se "
-    "grabó nada.");
+const QString ExtraDataWriter::Busy = RowWrite::BusyText();
 const QString ExtraDataWriter::AccountDeleted = QStringLiteral(
     "La cuenta fue eliminada por otro operador: no se grabaron sus datos adicionales.");
 const QString ExtraDataWriter::RowDeleted = QStringLiteral(

@@ -2,9 +2,7 @@
 
 #include "connection.h"
 
-const QString ManualWriter::Busy = QStringLiteral(
-    "Otro operador está grabando esta cuenta. Espere unos instantes e inténtelo nuevamente: no se "
-    "grabó nada.");
+const QString ManualWriter::Busy = RowWrite::BusyText();
 const QString ManualWriter::AccountDeleted =
     QStringLiteral("La cuenta fue eliminada por otro operador: no se grabó su manual.");
 

@@ -9,6 +9,13 @@ int& WaitMs() {
     return ms;
 }
 
+const QString& BusyText() {
+    static const QString text = QStringLiteral(
+        "Otro operador está grabando esta cuenta. Espere unos instantes e inténtelo nuevamente: "
+        "no se grabó nada.");
+    return text;
+}
+
 namespace {
 
 QDateTime AsDateTime(const QVariant& v) {

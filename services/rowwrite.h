@@ -18,6 +18,8 @@ namespace RowWrite {
 // How long a save waits for another one holding the same record, in
 // milliseconds (tests shorten it).
 int& WaitMs();
+// What the operator is told when that wait runs out.
+const QString& BusyText();
 
 // Two values as stored and as read or requested are the same value: Null
 // only equals Null; a date-time equals another (or its ISO text) to the

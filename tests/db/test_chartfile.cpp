@@ -85,7 +85,9 @@ private slots:
         // The demo chart, with names a spreadsheet would evaluate: they go out
         // protected and come back as they were.
         auto source = TestDb::create(kind, true);
-        const QStringList risky = {"=1+2", "+54 11 4444", "-2+3", "@SUMA(1;2)", "'=A", "\tTAB"};
+        // (A name beginning with a tab is kept only by the chart that holds it:
+        // a new company takes names without surrounding blanks. See below.)
+        const QStringList risky = {"=1+2", "+54 11 4444", "-2+3", "@SUMA(1;2)", "'=A"};
         QStringList codes;
         source->forEachRow(QStringLiteral("SELECT CODIGO FROM MA_CUENTAS WHERE TITULO = 0 AND "
                                           "CODIGO <> '110301001' ORDER BY CODIGO"),
@@ -149,6 +151,23 @@ private slots:
                              .toString(),
                          risky[i]);
         }
+
+        // A name that begins with a tab goes out protected and, imported back
+        // into the chart that holds it, stays as it is: the file is the same.
+        source->execute(QStringLiteral("UPDATE MA_CUENTAS SET DESCRIPCION = ? WHERE CODIGO = ?"),
+                        {QStringLiteral("\tTAB"), codes[0]});
+        const QByteArray withTab = exported(source->values(), QStringLiteral("tab.csv"));
+        QVERIFY(withTab.contains(";'\tTAB;"));
+        const Result back = run({QStringLiteral("import"), file(QStringLiteral("tab.csv")),
+                                 QStringLiteral("--actualizar")},
+                                source->values());
+        QVERIFY2(back.code == 0, qPrintable(back.err));
+        QCOMPARE(source
+                     ->scalar(QStringLiteral("SELECT DESCRIPCION FROM MA_CUENTAS WHERE CODIGO = ?"),
+                              {codes[0]})
+                     .toString(),
+                 QStringLiteral("\tTAB"));
+        QCOMPARE(exported(source->values(), QStringLiteral("tab2.csv")), withTab);
 
         // The demo's look-up tables, its own name, and nothing that names an account.
         auto db = Connection::open(made);
