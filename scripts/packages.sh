@@ -13,7 +13,7 @@ kt_packages_run=(cmake g++ make qt6-base-dev qt6-base-dev-tools
 # The test suite: a throw-away PostgreSQL server and its ODBC driver, the
 # PDF reader of the report tests, the time zones of the client, and the
 # validators of the installed menu entry and software-centre listing.
-kt_packages_test=(postgresql odbc-postgresql poppler-utils tzdata
+kt_packages_test=(postgresql odbc-postgresql openssl poppler-utils tzdata
                   desktop-file-utils appstream)
 
 # Making the user guide's screenshots (scripts/guide-screenshots.sh): the
