@@ -218,10 +218,10 @@ WriteSteps::WriteSteps(QString procedure, QString notWritten)
     : procedure_(std::move(procedure)), notWritten_(std::move(notWritten)) {}
 
 bool WriteSteps::run(const std::function<void()>& write) {
-    failure_ = 0;
     for (;;) {
         try {
             write();
+            failure_ = 0;
             return true;
         } catch (const std::exception& error) {
             failure_ = ErrorNumber(error);

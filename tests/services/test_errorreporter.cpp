@@ -14,6 +14,8 @@ private slots:
     void commonFailuresSayWhatToDo();
     void stepsFollowTheAnswer_data();
     void stepsFollowTheAnswer();
+    void writeStepsNeverPretend_data();
+    void writeStepsNeverPretend();
     void textToMoney_data();
     void textToMoney();
     void textToPercent_data();
@@ -121,6 +123,53 @@ void TestErrorReporter::stepsFollowTheAnswer() {
     QCOMPARE(steps.lastError(), 3021);
     QCOMPARE(dialogs.calls.size(), 1);
     QCOMPARE(dialogs.calls[0].procedure, QStringLiteral("Proc"));
+}
+
+// A write run as the operator's save: Reintentar repeats the same request
+// until it goes through; Continuar and Salir say that nothing was written;
+// refusals in the operator's words are shown as they are, without a retry.
+void TestErrorReporter::writeStepsNeverPretend_data() {
+    QTest::addColumn<int>("number");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("written");
+    QTest::addColumn<QStringList>("kinds"); // the dialogs shown, in order
+    const QStringList reportThenNotWritten{"error", "message"};
+    QTest::newRow("failure, Reintentar")
+        << 3146 << int(ReportAnswer::Retry) << true << QStringList{"error"};
+    QTest::newRow("failure, Continuar")
+        << 3146 << int(ReportAnswer::GoOn) << false << reportThenNotWritten;
+    QTest::newRow("failure, Salir")
+        << 3146 << int(ReportAnswer::Leave) << false << reportThenNotWritten;
+    for (const int plain : {int(DataError::ChangedByOther), int(DataError::DuplicateKey),
+                            int(DataError::DatabaseBusy), int(DataError::PermissionDenied)})
+        QTest::addRow("refusal %d", plain)
+            << plain << int(ReportAnswer::Retry) << false << QStringList{"message"};
+}
+
+void TestErrorReporter::writeStepsNeverPretend() {
+    QFETCH(int, number);
+    QFETCH(int, answer);
+    QFETCH(bool, written);
+    QFETCH(QStringList, kinds);
+    auto& dialogs = ScriptedDialogs::installNew();
+    dialogs.answerError(answer);
+    int tries = 0;
+    WriteSteps write(QStringLiteral("ActualizarDatos"), QStringLiteral("No se grabó nada."));
+    const bool done = write.run([&] {
+        if (++tries == 1)
+            throw DataError(number, QStringLiteral("texto del rechazo"));
+    });
+    QCOMPARE(done, written);
+    QCOMPARE(tries, written ? 2 : 1);
+    QCOMPARE(write.failure(), written ? 0 : number);
+    QStringList shown;
+    for (const auto& c : dialogs.calls)
+        shown << c.kind;
+    QCOMPARE(shown, kinds);
+    if (kinds.last() == QLatin1String("message"))
+        QCOMPARE(dialogs.calls.last().message.text, kinds.size() == 2
+                                                        ? QStringLiteral("No se grabó nada.")
+                                                        : QStringLiteral("texto del rechazo"));
 }
 
 // Amounts typed the Argentine way; anything else is refused, never guessed
