@@ -30,7 +30,6 @@ bool IsZeroAmount(const QVariant& v) {
 
 } // namespace
 
-const QString AccountWriter::Busy = RowWrite::BusyText();
 const QString AccountWriter::Changed = QStringLiteral(
     "La cuenta fue modificada por otro operador. Vuelva a consultarla antes de grabar.");
 const QString AccountWriter::Deleted =
@@ -52,7 +51,7 @@ QVariantMap AccountWriter::storedRow(const QString& code) const {
 }
 
 RowWrite::Result AccountWriter::save(const AccountSave& request) const {
-    return RowWrite::InTransaction(db_, Busy, [&] {
+    return RowWrite::InTransaction(db_, [&] {
         const bool isNew = request.before.isEmpty();
         if (isNew && !request.parent.isEmpty() &&
             RowWrite::LockAndRead(db_, kAccounts, kCode, request.parent, {kCode}).isEmpty())
@@ -111,7 +110,7 @@ AccountWriter::Removal AccountWriter::remove(const AccountDelete& request) const
     // A reference the program does not know of (another program's table)
     // refuses the delete itself: the account is then dropped in a second try.
     try {
-        return RowWrite::InTransaction(db_, Busy, [&] {
+        return RowWrite::InTransaction(db_, [&] {
             const QVariantMap stored =
                 RowWrite::LockAndRead(db_, kAccounts, kCode, request.code, request.before.keys());
             if (stored.isEmpty())
@@ -134,7 +133,7 @@ AccountWriter::Removal AccountWriter::remove(const AccountDelete& request) const
         if (e.number() != DataError::RowReferenced)
             throw;
     }
-    return RowWrite::InTransaction(db_, Busy, [&] {
+    return RowWrite::InTransaction(db_, [&] {
         const QVariantMap stored =
             RowWrite::LockAndRead(db_, kAccounts, kCode, request.code, request.before.keys());
         if (stored.isEmpty())

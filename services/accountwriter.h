@@ -56,7 +56,6 @@ public:
     // allow it, in the same transaction.
     Removal remove(const AccountDelete& request) const;
 
-    static const QString Busy;     // another operator is saving the account
     static const QString Changed;  // changed by another operator since read
     static const QString Deleted;  // deleted by another operator since read
     static const QString Existing; // created by another operator meanwhile

@@ -8,7 +8,6 @@ const QString kTable = QStringLiteral("MA_CUENTASADIC");
 const QString kCode = QStringLiteral("CODIGO");
 } // namespace
 
-const QString ExtraDataWriter::Busy = RowWrite::BusyText();
 const QString ExtraDataWriter::AccountDeleted = QStringLiteral(
     "La cuenta fue eliminada por otro operador: no se grabaron sus datos adicionales.");
 const QString ExtraDataWriter::RowDeleted = QStringLiteral(
@@ -28,7 +27,7 @@ ExtraDataWriter::ExtraDataWriter(Connection& db, History history)
     : db_(db), history_(std::move(history)) {}
 
 RowWrite::Result ExtraDataWriter::save(const ExtraDataSave& request) const {
-    return RowWrite::InTransaction(db_, Busy, [&] {
+    return RowWrite::InTransaction(db_, [&] {
         // The account's row is the lock every writer of its data takes.
         if (RowWrite::LockAndRead(db_, QStringLiteral("MA_CUENTAS"), kCode, request.account,
                                   {kCode})
@@ -85,7 +84,7 @@ RowWrite::Result ExtraDataWriter::save(const ExtraDataSave& request) const {
 }
 
 RowWrite::Result ExtraDataWriter::remove(const QString& account, const QVariantMap& before) const {
-    return RowWrite::InTransaction(db_, Busy, [&] {
+    return RowWrite::InTransaction(db_, [&] {
         const QVariantMap stored =
             RowWrite::LockAndRead(db_, kTable, kCode, account, before.keys());
         if (stored.isEmpty())

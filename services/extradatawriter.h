@@ -34,8 +34,7 @@ public:
     // Deletes the row as read; one already gone is AlreadyWritten.
     RowWrite::Result remove(const QString& account, const QVariantMap& before) const;
 
-    static const QString Busy, AccountDeleted, RowDeleted, RowCreated, Conflict,
-        ChangedBeforeDelete;
+    static const QString AccountDeleted, RowDeleted, RowCreated, Conflict, ChangedBeforeDelete;
 
 private:
     Connection& db_;

@@ -2,7 +2,6 @@
 
 #include "connection.h"
 
-const QString ManualWriter::Busy = RowWrite::BusyText();
 const QString ManualWriter::AccountDeleted =
     QStringLiteral("La cuenta fue eliminada por otro operador: no se grabó su manual.");
 
@@ -17,7 +16,7 @@ ManualWriter::ManualWriter(Connection& db, History history)
 RowWrite::Result ManualWriter::save(const QString& account, const QVariantMap& before,
                                     const QVariantMap& after, QVariantMap* stored) const {
     QVariantMap row;
-    const RowWrite::Result result = RowWrite::InTransaction(db_, Busy, [&] {
+    const RowWrite::Result result = RowWrite::InTransaction(db_, [&] {
         const QString code = QStringLiteral("CODIGO");
         row = RowWrite::LockAndRead(db_, QStringLiteral("MA_CUENTAS"), code, account,
                                     {QStringLiteral("MANUAL"), QStringLiteral("MANUAL_HABER")});

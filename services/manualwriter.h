@@ -26,7 +26,7 @@ public:
     RowWrite::Result save(const QString& account, const QVariantMap& before,
                           const QVariantMap& after, QVariantMap* stored = nullptr) const;
 
-    static const QString Busy, AccountDeleted;
+    static const QString AccountDeleted;
     static QString changedText(const QString& account);
 
 private:

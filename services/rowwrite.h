@@ -60,9 +60,9 @@ enum class Result {
 
 // Runs write in one transaction and commits it. A wait for a lock that runs
 // out (or a deadlock the server broke) becomes DataError DatabaseBusy with
-// busyText, the operator's words; any other failure is thrown as it comes,
+// BusyText, the operator's words; any other failure is thrown as it comes,
 // with nothing written.
-template <class Write> auto InTransaction(Connection& db, const QString& busyText, Write&& write) {
+template <class Write> auto InTransaction(Connection& db, Write&& write) {
     try {
         Transaction transaction(db);
         auto result = std::forward<Write>(write)();
@@ -70,7 +70,7 @@ template <class Write> auto InTransaction(Connection& db, const QString& busyTex
         return result;
     } catch (const DataError& e) {
         if (e.number() == DataError::DatabaseBusy)
-            throw DataError(DataError::DatabaseBusy, busyText);
+            throw DataError(DataError::DatabaseBusy, BusyText());
         throw;
     }
 }

@@ -291,7 +291,7 @@ void TestWriters::lockHeldByAnotherIsBounded() {
         QFAIL("the save went through a held lock");
     } catch (const DataError& e) {
         QCOMPARE(e.number(), int(DataError::DatabaseBusy));
-        QCOMPARE(e.description(), AccountWriter::Busy);
+        QCOMPARE(e.description(), RowWrite::BusyText());
     }
     QVERIFY(other->inTransaction()); // refused while the lock was still held
     other->rollback();
